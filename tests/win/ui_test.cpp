@@ -1,0 +1,125 @@
+// The widget layer's promises that the forms rely on.
+#include "support/Pump.h"
+#include "support/TestPrompter.h"
+#include "ui/Application.h"
+#include "ui/CheckBox.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/Timer.h"
+#include "ui/WorkerThread.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace kelvra;
+
+namespace {
+
+class Host : public ui::Form {
+  public:
+    Host() {
+        ui::Application::Instance().Initialize();
+        Create("host", 300, 200, true);
+    }
+    void OnDestroyed() override {} // the test's loop is not the program's
+};
+
+TEST(UiEvents, ProgramChangesFireTheSameEventsAsTheUser) {
+    Host host;
+    ui::CheckBox box;
+    box.Create(host.At(10, 10, 100, 20), "box");
+    int clicks = 0;
+    box.OnClick = [&] { ++clicks; };
+    box.SetChecked(true);
+    EXPECT_TRUE(box.Checked());
+    EXPECT_EQ(clicks, 1);
+    box.SetChecked(true); // no change, no event
+    EXPECT_EQ(clicks, 1);
+    box.SetChecked(false);
+    EXPECT_EQ(clicks, 2);
+
+    ui::Edit edit;
+    edit.Create(host.At(10, 40, 100, 20));
+    std::string seen;
+    edit.OnChange = [&] { seen = edit.Text(); };
+    edit.SetText("C:\\Images\\vrel.iso");
+    EXPECT_EQ(seen, "C:\\Images\\vrel.iso");
+}
+
+TEST(UiHints, LongPartAfterTheBar) {
+    EXPECT_EQ(ui::LongHint("short|long text"), "long text");
+    EXPECT_EQ(ui::ShortHint("short|long text"), "short");
+    EXPECT_EQ(ui::LongHint("no bar"), "no bar");
+    EXPECT_EQ(ui::LongHint(""), "");
+}
+
+TEST(UiWorker, RunsOffTheUiThreadFinishesOnItAndRefusesASecondStart) {
+    ui::Application::Instance().Initialize();
+    ui::WorkerThread worker;
+    DWORD uiThread = GetCurrentThreadId();
+    std::atomic<DWORD> bodyThread{0};
+    std::atomic<bool> release{false};
+    DWORD finishThread = 0;
+    int finishes = 0;
+    worker.OnExecute = [&] {
+        bodyThread = GetCurrentThreadId();
+        while (!release)
+            Sleep(5);
+    };
+    worker.OnFinish = [&] {
+        finishThread = GetCurrentThreadId();
+        ++finishes;
+    };
+    ASSERT_TRUE(worker.Start());
+    EXPECT_TRUE(worker.Running());
+    EXPECT_FALSE(worker.Start()); // exclusive
+    release = true;
+    ASSERT_TRUE(test::PumpUntil([&] { return finishes == 1; }));
+    EXPECT_NE(bodyThread.load(), uiThread);
+    EXPECT_EQ(finishThread, uiThread);
+    EXPECT_FALSE(worker.Running());
+    release = false;
+    EXPECT_TRUE(worker.Start()); // a new run once the last has ended
+    release = true;
+    ASSERT_TRUE(test::PumpUntil([&] { return finishes == 2; }));
+}
+
+TEST(UiWorker, AnErrorOnTheWorkerIsReportedAndTheFinishStillRuns) {
+    ui::Application::Instance().Initialize();
+    test::TestPrompter prompts;
+    ui::WorkerThread worker;
+    worker.ErrorCaption = "Kelvra creator";
+    bool finished = false;
+    worker.OnExecute = [] { throw std::runtime_error("Access denied."); };
+    worker.OnFinish = [&] {
+        // The report comes first, on the UI thread.
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        finished = true;
+    };
+    ASSERT_TRUE(worker.Start());
+    ASSERT_TRUE(test::PumpUntil([&] { return finished; }));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Access denied.");
+    EXPECT_EQ(prompts.messages[0].caption, "Kelvra creator");
+    EXPECT_EQ(prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+}
+
+TEST(UiTimer, FiresOnTheUiThreadUntilDisabled) {
+    ui::Application::Instance().Initialize();
+    ui::Timer timer;
+    timer.SetInterval(20);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(
+                                            ui::Application::Instance().MessageWindow(), nullptr));
+        if (++ticks == 3)
+            timer.SetEnabled(false);
+    };
+    timer.SetEnabled(true);
+    ASSERT_TRUE(test::PumpUntil([&] { return ticks >= 3; }));
+    test::PumpUntil([] { return false; }, 150); // no further ticks once disabled
+    EXPECT_EQ(ticks, 3);
+}
+
+} // namespace

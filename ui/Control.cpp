@@ -1,0 +1,272 @@
+#include "Control.h"
+
+#include "Application.h"
+#include "common/Unicode.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <unordered_map>
+
+namespace kelvra::ui {
+
+namespace {
+// Only the UI thread creates, destroys and looks up controls.
+std::unordered_map<HWND, Control*>& Registry() {
+    static std::unordered_map<HWND, Control*> map;
+    return map;
+}
+
+int ScreenDpi() {
+    static int dpi = [] {
+        HDC dc = GetDC(nullptr);
+        int d = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(nullptr, dc);
+        return d > 0 ? d : 96;
+    }();
+    return dpi;
+}
+
+SIZE ClientSize(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+} // namespace
+
+int Scale(int designPixels) { return MulDiv(designPixels, ScreenDpi(), 96); }
+
+HFONT DefaultFont() {
+    static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    return font;
+}
+
+// ---- Control
+
+Control::~Control() {
+    if (hwnd_) {
+        Registry().erase(hwnd_);
+        if (parent_)
+            parent_->RemoveControl(this);
+    }
+}
+
+HWND Control::CreateChild(const Place& place, const wchar_t* windowClass, const std::string& text,
+                          DWORD style, DWORD exStyle) {
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | style,
+                                Scale(place.x), Scale(place.y), Scale(place.w), Scale(place.h),
+                                place.parent->Handle(), nullptr,
+                                Application::Instance().ModuleHandle(), nullptr);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(place.parent->Font()), FALSE);
+    Attach(hwnd, place.parent);
+    return hwnd;
+}
+
+void Control::Attach(HWND hwnd, Container* parent) {
+    hwnd_ = hwnd;
+    parent_ = parent;
+    Registry()[hwnd] = this;
+    GetWindowRect(hwnd, &design_);
+    MapWindowPoints(nullptr, parent->Handle(), reinterpret_cast<POINT*>(&design_), 2);
+    parent->AddControl(this);
+}
+
+Control* Control::FromHandle(HWND hwnd) {
+    auto& map = Registry();
+    for (; hwnd; hwnd = GetParent(hwnd)) {
+        auto it = map.find(hwnd);
+        if (it != map.end())
+            return it->second;
+    }
+    return nullptr;
+}
+
+void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
+void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void Control::SetText(const std::string& text) { SetWindowTextW(hwnd_, Widen(text).c_str()); }
+
+std::string Control::Text() const {
+    int n = GetWindowTextLengthW(hwnd_);
+    std::wstring buf(n + 1, L'\0');
+    GetWindowTextW(hwnd_, buf.data(), n + 1);
+    buf.resize(n);
+    return Narrow(buf);
+}
+
+void Control::SetHint(const std::string& hint) {
+    hint_ = hint;
+    HWND tip = parent_->Tooltip();
+    std::wstring text = Widen(ShortHint(hint));
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = parent_->Handle();
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = text.data();
+    SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!text.empty())
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Control::SetBounds(int x, int y, int w, int h) {
+    MoveWindow(hwnd_, Scale(x), Scale(y), Scale(w), Scale(h), TRUE);
+    GetWindowRect(hwnd_, &design_);
+    MapWindowPoints(nullptr, parent_->Handle(), reinterpret_cast<POINT*>(&design_), 2);
+    SIZE now = ClientSize(parent_->Handle());
+    // Keep the new rectangle relative to the parent's design size.
+    int dx = now.cx - parent_->designClient_.cx, dy = now.cy - parent_->designClient_.cy;
+    if (anchors_.right) {
+        if (anchors_.left)
+            design_.right -= dx;
+        else
+            OffsetRect(&design_, -dx, 0);
+    }
+    if (anchors_.bottom) {
+        if (anchors_.top)
+            design_.bottom -= dy;
+        else
+            OffsetRect(&design_, 0, -dy);
+    }
+}
+
+void Control::Relayout(int dx, int dy) {
+    if (!anchors_.right && !anchors_.bottom)
+        return;
+    RECT r = design_;
+    if (anchors_.right) {
+        if (anchors_.left)
+            r.right += dx;
+        else
+            OffsetRect(&r, dx, 0);
+    }
+    if (anchors_.bottom) {
+        if (anchors_.top)
+            r.bottom += dy;
+        else
+            OffsetRect(&r, 0, dy);
+    }
+    MoveWindow(hwnd_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+// ---- Container
+
+Container::~Container() {
+    for (Control* c : controls_)
+        c->parent_ = nullptr;
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        if (IsWindow(hwnd_))
+            DestroyWindow(hwnd_);
+    }
+}
+
+const wchar_t* Container::WindowClass() {
+    static const wchar_t* name = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &Container::WindowProc;
+        wc.hInstance = Application::Instance().ModuleHandle();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+        wc.lpszClassName = L"KelvraWindow";
+        RegisterClassExW(&wc);
+        return L"KelvraWindow";
+    }();
+    return name;
+}
+
+HFONT Container::Font() const { return DefaultFont(); }
+
+void Container::CreateContainer(HWND parent, int x, int y, int w, int h, DWORD style) {
+    CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass(), L"", WS_CHILD | WS_CLIPSIBLINGS | style,
+                    Scale(x), Scale(y), Scale(w), Scale(h), parent, nullptr,
+                    Application::Instance().ModuleHandle(), this);
+}
+
+void Container::AttachWindow(HWND hwnd) {
+    hwnd_ = hwnd;
+    designClient_ = ClientSize(hwnd);
+}
+
+HWND Container::Tooltip() {
+    if (!tooltip_) {
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                   Application::Instance().ModuleHandle(), nullptr);
+        SendMessageW(tooltip_, TTM_SETDELAYTIME, TTDT_AUTOPOP,
+                     Application::Instance().HintHidePause());
+        SendMessageW(tooltip_, TTM_ACTIVATE, Application::Instance().ShowHint(), 0);
+    }
+    return tooltip_;
+}
+
+void Container::AddControl(Control* control) { controls_.push_back(control); }
+
+void Container::RemoveControl(Control* control) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+}
+
+LRESULT Container::DefaultHandling(UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lp) {
+            auto& map = Registry();
+            auto it = map.find(reinterpret_cast<HWND>(lp));
+            if (it != map.end())
+                it->second->OnCommand(HIWORD(wp));
+            return 0;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lp);
+        auto& map = Registry();
+        auto it = map.find(header->hwndFrom);
+        if (it != map.end())
+            return it->second->OnNotify(header);
+        break;
+    }
+    case WM_SIZE: {
+        int dx = LOWORD(lp) - designClient_.cx, dy = HIWORD(lp) - designClient_.cy;
+        if (designClient_.cx == 0 && designClient_.cy == 0)
+            break;
+        for (Control* c : controls_)
+            c->Relayout(dx, dy);
+        return 0;
+    }
+    }
+    return DefaultHandling(msg, wp, lp);
+}
+
+LRESULT CALLBACK Container::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        auto* self = static_cast<Container*>(cs->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self)
+            self->hwnd_ = hwnd;
+    }
+    auto* self = reinterpret_cast<Container*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_CREATE)
+        self->AttachWindow(hwnd);
+    if (msg == WM_NCDESTROY) {
+        LRESULT r = self->HandleMessage(msg, wp, lp);
+        self->hwnd_ = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        return r;
+    }
+    return self->HandleMessage(msg, wp, lp);
+}
+
+} // namespace kelvra::ui

@@ -1,0 +1,113 @@
+#pragma once
+// Non-owning wrappers over child windows: the parent window destroys them, the wrapper only
+// routes their notifications and offers one-line setters in the shape the forms need.
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace kelvra::ui {
+
+class Container;
+
+struct Anchors {
+    bool left = true, top = true, right = false, bottom = false;
+};
+inline constexpr Anchors kAnchorStretchX{true, true, true, false};
+inline constexpr Anchors kAnchorTopRight{false, true, true, false};
+
+// Where a control goes: its window parent and its rectangle there, in 96-DPI design pixels.
+struct Place {
+    Container* parent;
+    int x, y, w, h;
+};
+
+// Design pixels to device pixels for the screen's DPI.
+int Scale(int designPixels);
+
+class Control {
+  public:
+    Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+    virtual ~Control();
+
+    HWND Handle() const { return hwnd_; }
+    Container* Parent() const { return parent_; }
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    void SetVisible(bool visible);
+    bool Visible() const;
+    void SetText(const std::string& text);
+    std::string Text() const;
+    void SetHint(const std::string& hint);
+    const std::string& Hint() const { return hint_; }
+    void SetAnchors(Anchors anchors) { anchors_ = anchors; }
+    // Moves the control; x, y, w, h in design pixels relative to its parent.
+    void SetBounds(int x, int y, int w, int h);
+
+    // Routed from the parent's WM_COMMAND / WM_NOTIFY.
+    virtual void OnCommand(WORD /*code*/) {}
+    virtual LRESULT OnNotify(NMHDR* /*header*/) { return 0; }
+
+    // The control registered for a window (or for its nearest registered ancestor).
+    static Control* FromHandle(HWND hwnd);
+
+  protected:
+    // Creates the window as a child of place.parent with the parent's font, and registers it.
+    HWND CreateChild(const Place& place, const wchar_t* windowClass, const std::string& text,
+                     DWORD style, DWORD exStyle = 0);
+    // Registers a window that something else created (for composite controls).
+    void Attach(HWND hwnd, Container* parent);
+
+  private:
+    friend class Container;
+    void Relayout(int dx, int dy);
+
+    HWND hwnd_ = nullptr;
+    Container* parent_ = nullptr;
+    std::string hint_;
+    Anchors anchors_;
+    RECT design_{}; // device pixels at the parent's design size
+};
+
+// A window that hosts controls: forms, wizard pages. Routes WM_COMMAND and WM_NOTIFY to the
+// control that raised them and keeps anchored controls in place when it is resized.
+class Container {
+  public:
+    Container() = default;
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
+    virtual ~Container();
+
+    HWND Handle() const { return hwnd_; }
+    HFONT Font() const;
+    Place At(int x, int y, int w, int h) { return Place{this, x, y, w, h}; }
+    // The tooltip window that shows the short part of the hints of this container's controls.
+    HWND Tooltip();
+
+  protected:
+    // Creates a child container window (a page); top-level forms use Form::Create.
+    void CreateContainer(HWND parent, int x, int y, int w, int h, DWORD style = 0);
+    void AttachWindow(HWND hwnd);
+    virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT DefaultHandling(UINT msg, WPARAM wp, LPARAM lp);
+    static const wchar_t* WindowClass();
+
+  private:
+    friend class Control;
+    friend class Application;
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    void AddControl(Control* control);
+    void RemoveControl(Control* control);
+
+    HWND hwnd_ = nullptr;
+    HWND tooltip_ = nullptr;
+    SIZE designClient_{};
+    std::vector<Control*> controls_;
+};
+
+// The UI font of the programs (MS Sans Serif 8 pt), shared by every window.
+HFONT DefaultFont();
+
+} // namespace kelvra::ui

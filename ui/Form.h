@@ -1,0 +1,32 @@
+#pragma once
+// A top-level window that hosts controls; the programs' main windows derive from it.
+#include "Control.h"
+
+#include <string>
+
+namespace kelvra::ui {
+
+class Form : public Container {
+  public:
+    // Creates the window hidden, with the given client size in design pixels, centred on
+    // the desktop.
+    void Create(const std::string& caption, int clientWidth, int clientHeight, bool sizeable);
+    void Show();
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // Asks the form to close, as the title bar's close button does.
+    void Close();
+
+  protected:
+    // The close request; leave canClose true to let the window close.
+    virtual void OnCloseQuery(bool& /*canClose*/) {}
+    virtual void OnShow() {}
+    // The window is gone; the default ends the message loop.
+    virtual void OnDestroyed() { PostQuitMessage(0); }
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+  private:
+    bool shown_ = false;
+};
+
+} // namespace kelvra::ui

@@ -1,0 +1,9 @@
+#include "Label.h"
+
+namespace kelvra::ui {
+
+void Label::Create(const Place& place, const std::string& text, DWORD style) {
+    CreateChild(place, L"STATIC", text, WS_VISIBLE | SS_NOPREFIX | style);
+}
+
+} // namespace kelvra::ui
