@@ -9,41 +9,48 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh"
 
 start() {
+    # A session left over by an interrupted run would otherwise keep its server and display.
     stop_session
     kelvra_wine_prefix || exit 1
-    local fifo="$KELVRA_WINE_STATE/displayfd"
-    rm -f "$fifo"
-    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$fifo" 2>"$KELVRA_WINE_STATE/xvfb.log" &
+    local numfile="$KELVRA_WINE_STATE/displayfd"
+    rm -f "$numfile"
+    # Xvfb picks a free display itself and writes its number to the file. No descriptor of
+    # ours stays open in it, so ctest does not wait for it.
+    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$numfile" \
+        2>"$KELVRA_WINE_STATE/xvfb.log" &
     local pid=$!
     local num=""
     for _ in $(seq 100); do
-        num=$(head -n1 "$fifo" 2>/dev/null)
+        num=$(head -n1 "$numfile" 2>/dev/null)
         [ -n "$num" ] && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if [ -z "$num" ]; then
         kill "$pid" 2>/dev/null
-        echo "Xvfb did not start" >&2
+        echo "Xvfb did not start, see $KELVRA_WINE_STATE/xvfb.log" >&2
         exit 1
     fi
     echo "$num $pid" >"$KELVRA_WINE_STATE/xvfb"
     export DISPLAY=":$num"
-    # Let a lingering private server of an earlier call end, then keep one for the whole run.
-    wineserver -w </dev/null >/dev/null 2>&1
+    # One server for the whole run, so that each test does not pay for starting Wine anew.
     wineserver -p </dev/null >/dev/null 2>&1
-    # Start the desktop process now, detached from any pipe: the first GUI program would
-    # otherwise start it with its own stdout, and ctest would wait on that pipe for ever.
-    wine rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
     echo "wine session on display :$num (Xvfb pid $pid), prefix $WINEPREFIX"
 }
 
 stop_session() {
-    wineserver -k 2>/dev/null
+    # Ends this prefix's server and every Windows process in it (probes, tools, services);
+    # servers of other prefixes are not touched.
+    wineserver -k </dev/null >/dev/null 2>&1
+    wineserver -w </dev/null >/dev/null 2>&1
     local f="$KELVRA_WINE_STATE/xvfb"
     if [ -f "$f" ]; then
         local num pid
         read -r num pid <"$f"
-        kill "$pid" 2>/dev/null
+        # Only the Xvfb that this session started, even if its pid was reused meanwhile.
+        if grep -qa Xvfb "/proc/$pid/cmdline" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+        fi
         rm -f "$f"
     fi
 }

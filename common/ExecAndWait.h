@@ -1,0 +1,16 @@
+#pragma once
+// The command runner shared by both programs.
+#include <cstdint>
+#include <string>
+
+namespace kelvra {
+
+// Starts program (quoted) with parameters (unchanged) in a new console, with the given
+// show state and the program's folder as current folder. Without wait: whether the process
+// was started. With wait: false when it could not be started or still runs when
+// timeLimitSeconds run out (it is left running), true otherwise. A limit of 0 or less waits
+// without limit. The exit code is never read: callers judge a tool by its effects.
+bool ExecAndWait(const std::string& program, const std::string& parameters, uint16_t showState,
+                 bool wait, int32_t timeLimitSeconds);
+
+} // namespace kelvra

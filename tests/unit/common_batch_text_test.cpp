@@ -1,0 +1,41 @@
+#include "common/BatchText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvra {
+namespace {
+
+struct PathCase {
+    std::string path;
+    std::string quoted;
+    std::string folder;
+    std::string fileName;
+};
+
+TEST(BatchText, QuoteFolderAndFileName) {
+    const PathCase cases[] = {
+        {R"(C:\Work\CreateISO.bat)", R"("C:\Work\CreateISO.bat")", R"(C:\Work\)", "CreateISO.bat"},
+        {R"(C:\Program Files\Kelvra\mkisofs.exe)", R"("C:\Program Files\Kelvra\mkisofs.exe")",
+         R"(C:\Program Files\Kelvra\)", "mkisofs.exe"},
+        {R"(D:\100%\x.iso)", R"("D:\100%%\x.iso")", R"(D:\100%\)", "x.iso"},
+        {R"(D:\%TEMP%\a.log)", R"("D:\%%TEMP%%\a.log")", R"(D:\%TEMP%\)", "a.log"},
+        {R"(E:\A&B\c d.txt)", R"("E:\A&B\c d.txt")", R"(E:\A&B\)", "c d.txt"},
+        {R"(E:\50%%)", R"("E:\50%%%%")", R"(E:\)", "50%%"},
+        {"C:file.exe", R"("C:file.exe")", "C:", "file.exe"},
+        {"C:", R"("C:")", "C:", ""},
+        {R"(C:\)", R"("C:\")", R"(C:\)", ""},
+        {"tool.exe", R"("tool.exe")", "", "tool.exe"},
+        {"", R"("")", "", ""},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE("path " + c.path);
+        EXPECT_EQ(QuoteBatchPath(c.path), c.quoted);
+        EXPECT_EQ(FolderOf(c.path), c.folder);
+        EXPECT_EQ(FileNameOf(c.path), c.fileName);
+    }
+}
+
+} // namespace
+} // namespace kelvra
