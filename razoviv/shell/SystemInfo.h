@@ -1,0 +1,28 @@
+#pragma once
+// What the wizard asks the system at start-up: the Windows family, the special folders, the
+// temporary folder and its own path. Folders come without a trailing backslash, as the
+// system reports them.
+#include <cstdint>
+#include <string>
+
+namespace kelvra::razoviv::sysinfo {
+
+// False on Windows 95, 98 and ME (the 95/98/ME platform), true on every other Windows.
+bool IsWindowsNtFamily();
+
+std::string SystemFolder();
+std::string WindowsFolder();
+std::string ProgramFilesFolder();
+// The user's documents folder.
+std::string DocumentsFolder();
+// TEMP when both TMP and TEMP are set, the current folder otherwise.
+std::string TemporaryFolder();
+// Full path of the running executable.
+std::string ProgramPath();
+
+// Bit n set: drive letter 'A' + n is in use.
+std::uint32_t DrivesInUse();
+// An entry (file or folder) of that name is present.
+bool PathExists(const std::string& path);
+
+} // namespace kelvra::razoviv::sysinfo
