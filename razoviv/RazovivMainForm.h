@@ -1,0 +1,135 @@
+#pragma once
+// The wizard's main window: its state, components and event handlers. One class, defined
+// across the subsystem folders.
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/DriveCombo.h"
+#include "ui/Edit.h"
+#include "ui/Form.h"
+#include "ui/GroupBox.h"
+#include "ui/LinkLabel.h"
+#include "ui/RadioGroup.h"
+#include "ui/ScrollText.h"
+#include "ui/StatusBar.h"
+#include "ui/Timer.h"
+#include "ui/Wizard.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace kelvra::razoviv {
+
+enum TSourceMode : std::uint8_t { smFileDisk = 0, smDaemonTools = 1, smCdRom = 2 };
+
+// What the process was started with; tests lay out a program folder of their own.
+struct StartupEnvironment {
+    std::string programPath;            // full path of the running executable
+    std::vector<std::string> arguments; // command-line arguments after the program name
+};
+
+class TMainForm : public ui::Form {
+  public:
+    explicit TMainForm(StartupEnvironment environment);
+    ~TMainForm() override;
+
+    // Creates the window hidden and runs FormCreate. False: the start-up failure was reported
+    // and the program must end without showing the window.
+    bool Initialize();
+
+    // Ends processes by executable name; tests replace it so that closing the wizard does
+    // not end the test process.
+    std::function<bool(const std::string&)> KillProcess;
+
+    // ---- state (all zero, false or empty when the form is created)
+    HANDLE LogHandle = INVALID_HANDLE_VALUE;
+    std::int32_t LogSize = 0;
+    std::int16_t DistroKind = 0;
+    TSourceMode SourceMode = smFileDisk;
+    bool IsWinNT = false;
+    std::int32_t BuildPercent = 0;
+    char MountDrive = '\0';
+    char SourceDrive = '\0';
+    bool ImageMounted = false;
+    std::int32_t MountAttempts = 0;
+    bool HasCdrecord = false;
+    bool HasSyslinux = false;
+    char SystemDrive = '\0';
+    std::string WorkDir, WorkRootCopyDir, CreateIsoBatchFile, CreateIsoLogFile,
+        CreateUsbBatchFile, CreateUsbLogFile, BurnIsoBatchFile, BurnIsoLogFile, ScanBusBatchFile,
+        ScanBusLogFile, BootConfigFile, BootConfigTempFile, DaemonToolsExe, ExcludeListFile,
+        IncludeListFile;
+    std::string XcopyExe;
+    std::string WebconfigPassword;
+    std::string RootPassword;
+    std::string OriginalAppendLine;
+    std::string RootCopyDialogDir;
+    bool RootCopyPresent = false;
+
+    // The program folder, with a trailing backslash.
+    const std::string& ProgramFolder() const { return programFolder_; }
+    // The first argument was the expert switch: the USB list offers fixed drives too.
+    bool ExpertMode() const { return expertMode_; }
+
+    // ---- start-up (shell/Startup.cpp)
+    void FormCreate();
+    bool PrepareWorkspace();
+    void UpdateSourceChoices(bool enable);
+    char FindFreeDriveLetter();
+
+    // ---- source type (source/SourceType.cpp)
+    void JvRadioGroupModeClick();
+
+    // ---- image mounting (source/)
+    void UnmountImage(char drive);
+
+    // ---- components. The frame: status bar, wizard, web link.
+    ui::StatusBar JvStatusBar1;
+    ui::Wizard JvWizard1;
+    ui::LinkLabel LMDSimpleLabelWWW;
+    // The pages in wizard order: the USB page (9) comes before the last page (8).
+    ui::WizardPage JvWizardInteriorPage1, JvWizardInteriorPage2, JvWizardInteriorPage3,
+        JvWizardInteriorPage4, JvWizardInteriorPage5, JvWizardInteriorPage6,
+        JvWizardInteriorPage7, JvWizardInteriorPage9, JvWizardInteriorPage8;
+    // Welcome
+    ui::ScrollText JvScrollTextWelcomeText;
+    // Select source
+    ui::RadioGroup JvRadioGroupMode; // "CD-ROM", "ISO-Default", "ISO-Daemon tools"
+    ui::GroupBox JvGroupBox12;
+    ui::DriveCombo JvDriveComboCDROM;
+    ui::GroupBox JvGroupBox1;
+    ui::Edit JvFilenameEditISOFilename;
+    ui::Button JvXPButtonMount;
+    // Boot Kelvra
+    ui::GroupBox JvGroupBoxWhatsNext;
+    ui::CheckBox JvCheckBoxShutDown;
+    // Log followers of the image build and the burn run.
+    ui::Timer JvTimerCreateISO;
+    ui::Timer JvTimerBurnISO;
+
+    // ---- handlers of the wizard frame (shell/Navigation.cpp)
+    void JvWizard1ActivePageChanged();
+    void FormShow();
+    void ShowHintInStatusBar(const std::string& hint);
+    void JvWizardInteriorPage1NextButtonClick(bool& stop);
+    void JvWizardInteriorPage8FinishButtonClick();
+    void JvWizard1CancelButtonClick();
+    void FormCloseQuery(bool& canClose);
+
+  protected:
+    void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
+    void OnShow() override { FormShow(); }
+
+  private:
+    // Builds the window and its components (RazovivMainForm.cpp).
+    void CreateComponents();
+
+    StartupEnvironment environment_;
+    std::string programFolder_;
+    bool expertMode_ = false;
+    bool startupFailed_ = false;
+};
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,106 @@
+// The wizard frame's handlers: page changes, hints, the last page and closing.
+#include "razoviv/RazovivMainForm.h"
+
+#include "common/BatchText.h"
+#include "razoviv/shell/StartupRules.h"
+#include "ui/Application.h"
+#include "ui/Prompt.h"
+
+#include <string>
+
+namespace kelvra::razoviv {
+
+namespace {
+constexpr const char* kProductSite = "https://kelvra.example.org";
+constexpr const char* kDistributionSite = "https://vrel.example.org";
+
+// The system's shut-down dialog (shell32 ordinal 60), owned by the given window.
+void ShowExitWindowsDialog(HWND owner) {
+    using ExitWindowsDialogFn = void(WINAPI*)(HWND);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (!shell)
+        return;
+    auto dialog = reinterpret_cast<ExitWindowsDialogFn>(
+        reinterpret_cast<void*>(GetProcAddress(shell, MAKEINTRESOURCEA(60))));
+    if (dialog)
+        dialog(owner);
+    FreeLibrary(shell);
+}
+} // namespace
+
+void TMainForm::JvWizard1ActivePageChanged() {
+    struct Link {
+        const ui::WizardPage* page;
+        const char* text;
+        const char* site;
+        const char* path;
+    };
+    const Link links[] = {
+        {&JvWizardInteriorPage1, "Check for updates..", kProductSite, "/"},
+        {&JvWizardInteriorPage2, "Check for new ISO images..", kDistributionSite,
+         "/download.php"},
+        {&JvWizardInteriorPage3, "Check for new new modules..", kDistributionSite,
+         "/modules.php"},
+        {&JvWizardInteriorPage5, "Boot options explained on the net..", kDistributionSite,
+         "/cheatcodes.php"},
+    };
+    for (const Link& link : links) {
+        if (JvWizard1.ActivePage() == link.page) {
+            LMDSimpleLabelWWW.SetText(link.text);
+            LMDSimpleLabelWWW.SetUrl(std::string(link.site) + link.path);
+            LMDSimpleLabelWWW.SetVisible(true);
+            return;
+        }
+    }
+    // Other pages keep the last text and address, out of sight.
+    LMDSimpleLabelWWW.SetVisible(false);
+}
+
+void TMainForm::FormShow() { LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTIONTEXT)); }
+
+void TMainForm::ShowHintInStatusBar(const std::string& hint) {
+    JvStatusBar1.SetSimpleText(ui::LongHint(hint));
+}
+
+void TMainForm::JvWizardInteriorPage1NextButtonClick(bool& /*stop*/) {
+    // A disc may have been inserted or a drive added since the list was read.
+    JvDriveComboCDROM.Refresh();
+}
+
+void TMainForm::JvWizardInteriorPage8FinishButtonClick() {
+    if (JvCheckBoxShutDown.Checked()) {
+        // Whether Windows shuts down is up to the user; the wizard stays open either way.
+        ui::Prompts().Dialog("shutdown", [] {
+            ShowExitWindowsDialog(GetForegroundWindow());
+            return 0;
+        });
+        return;
+    }
+    JvWizard1CancelButtonClick();
+}
+
+void TMainForm::JvWizard1CancelButtonClick() { Close(); }
+
+void TMainForm::FormCloseQuery(bool& canClose) {
+    if (ui::ShowMessage(Handle(), "Close the Kelvra creator wizard?", std::string(kMessageCaption),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        canClose = false;
+        return;
+    }
+    JvTimerBurnISO.SetEnabled(false);
+    JvTimerCreateISO.SetEnabled(false);
+    // Tools of a run that is still going; their workers are not waited for.
+    KillProcess("Mkisofs.exe");
+    KillProcess("Cdrecord.exe");
+    KillProcess(IsWinNT ? "XCopy.exe" : "XCopy32.exe");
+    if (ImageMounted && IsWinNT) {
+        // TODO(image mounting): UnmountImage(MountDrive); arrives with the mount tools. On
+        // Windows 95, 98 and ME a mounted image stays mounted.
+    }
+    // Ends this program and any other instance of it; nothing after this runs when it works.
+    KillProcess("KelvraRazoviv.exe");
+    KillProcess(FileNameOf(environment_.programPath));
+    ui::Application::Instance().Terminate();
+}
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,118 @@
+#include "ScrollText.h"
+
+#include "Application.h"
+#include "common/Unicode.h"
+
+namespace kelvra::ui {
+
+namespace {
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT kScrollIntervalMs = 40;
+} // namespace
+
+ScrollText::~ScrollText() {
+    if (Handle())
+        KillTimer(Handle(), kScrollTimer);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void ScrollText::Create(const Place& place, const std::vector<std::string>& lines, int points) {
+    static const wchar_t* windowClass = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &ScrollText::WindowProc;
+        wc.hInstance = Application::Instance().ModuleHandle();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = L"KelvraScrollText";
+        RegisterClassExW(&wc);
+        return wc.lpszClassName;
+    }();
+    lines_ = lines;
+    LOGFONTW lf{};
+    GetObjectW(DefaultFont(), sizeof lf, &lf);
+    lf.lfHeight = -MulDiv(points, Scale(96), 72);
+    font_ = CreateFontIndirectW(&lf);
+    HWND hwnd = CreateChild(place, windowClass, "", WS_VISIBLE);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
+    SetActive(true);
+}
+
+void ScrollText::SetActive(bool active) {
+    active_ = active;
+    if (active)
+        SetTimer(Handle(), kScrollTimer, kScrollIntervalMs, nullptr);
+    else
+        KillTimer(Handle(), kScrollTimer);
+}
+
+void ScrollText::Step() {
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    int travel = r.bottom + lineHeight_ * static_cast<int>(lines_.size());
+    offset_ = offset_ + 1 > travel ? 0 : offset_ + 1;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void ScrollText::Paint(HDC target) {
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    // Drawn off screen first, so that the moving text does not flicker.
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, r.right, r.bottom);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    int y = r.bottom - offset_;
+    for (const std::string& line : lines_) {
+        if (y + lineHeight_ > 0 && y < r.bottom) {
+            std::wstring w = Widen(line);
+            TextOutW(dc, Scale(4), y, w.c_str(), static_cast<int>(w.size()));
+        }
+        y += lineHeight_;
+    }
+    BitBlt(target, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+LRESULT CALLBACK ScrollText::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<ScrollText*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_TIMER:
+        if (wp == kScrollTimer) {
+            self->Step();
+            return 0;
+        }
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        self->Paint(dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        KillTimer(hwnd, kScrollTimer);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace kelvra::ui

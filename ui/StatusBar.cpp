@@ -1,0 +1,34 @@
+#include "StatusBar.h"
+
+#include "common/Unicode.h"
+
+#include <commctrl.h>
+
+namespace kelvra::ui {
+
+void StatusBar::Create(Container* parent) {
+    // The bar places and sizes itself along the parent's bottom edge.
+    CreateChild(Place{parent, 0, 0, 0, 0}, STATUSCLASSNAMEW, "", WS_VISIBLE | CCS_BOTTOM);
+    SendMessageW(Handle(), SB_SIMPLE, TRUE, 0);
+    SendMessageW(Handle(), WM_SIZE, 0, 0);
+}
+
+void StatusBar::SetSimpleText(const std::string& text) {
+    SendMessageW(Handle(), SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+std::string StatusBar::SimpleText() const {
+    auto n = LOWORD(SendMessageW(Handle(), SB_GETTEXTLENGTHW, SB_SIMPLEID, 0));
+    std::wstring buf(n + 1, L'\0');
+    SendMessageW(Handle(), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(buf.data()));
+    buf.resize(wcslen(buf.c_str()));
+    return Narrow(buf);
+}
+
+int StatusBar::HeightPixels() const {
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    return r.bottom - r.top;
+}
+
+} // namespace kelvra::ui

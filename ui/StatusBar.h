@@ -1,0 +1,16 @@
+#pragma once
+#include "Control.h"
+
+namespace kelvra::ui {
+
+// A status bar along the bottom of its parent with one simple panel.
+class StatusBar : public Control {
+  public:
+    void Create(Container* parent);
+    void SetSimpleText(const std::string& text);
+    std::string SimpleText() const;
+    // Height in device pixels, as the bar sized itself.
+    int HeightPixels() const;
+};
+
+} // namespace kelvra::ui
