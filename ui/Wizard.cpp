@@ -131,25 +131,30 @@ void Wizard::Create(const Place& place, const std::string& title) {
         buttons_[i].Create(At(0, 0, kButtonWidth, kButtonHeight), kButtonCaptions[i]);
         buttons_[i].SetVisible(false);
     }
-    buttons_[Index(WizardButton::Start)].OnClick = [this] {
+    auto onPress = [this](WizardButton b, std::function<void()> action) {
+        // Only a button that the user can see and press acts, whoever sends the click.
+        buttons_[Index(b)].OnClick = [this, b, action] {
+            ui::Button& button = buttons_[Index(b)];
+            if (button.Enabled() && button.Visible())
+                action();
+        };
+    };
+    onPress(WizardButton::Start, [this] {
         if (WizardPage* first = Neighbour(nullptr, +1))
             SetActivePage(*first);
-    };
-    buttons_[Index(WizardButton::Last)].OnClick = [this] {
-        for (auto it = pages_.rbegin(); it != pages_.rend(); ++it)
-            if ((*it)->Enabled()) {
-                SetActivePage(**it);
-                return;
-            }
-    };
-    buttons_[Index(WizardButton::Back)].OnClick = [this] { Back(); };
-    buttons_[Index(WizardButton::Next)].OnClick = [this] { Next(); };
-    buttons_[Index(WizardButton::Finish)].OnClick = [this] { Finish(); };
-    buttons_[Index(WizardButton::Cancel)].OnClick = [this] { Cancel(); };
-    buttons_[Index(WizardButton::Help)].OnClick = [this] {
+    });
+    onPress(WizardButton::Last, [this] {
+        if (WizardPage* last = Neighbour(nullptr, -1))
+            SetActivePage(*last);
+    });
+    onPress(WizardButton::Back, [this] { Back(); });
+    onPress(WizardButton::Next, [this] { Next(); });
+    onPress(WizardButton::Finish, [this] { Finish(); });
+    onPress(WizardButton::Cancel, [this] { Cancel(); });
+    onPress(WizardButton::Help, [this] {
         if (OnHelpButtonClick)
             OnHelpButtonClick();
-    };
+    });
 }
 
 void Wizard::AddPage(WizardPage& page, const std::string& caption, const std::string& subtitle) {
