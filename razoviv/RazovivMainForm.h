@@ -72,6 +72,10 @@ class TMainForm : public ui::Form {
     const std::string& ProgramFolder() const { return programFolder_; }
     // The first argument was the expert switch: the USB list offers fixed drives too.
     bool ExpertMode() const { return expertMode_; }
+    // Where the local browser of the "Add modules" page starts: the drive of the program and
+    // the user's documents folder, read at start-up.
+    char LocalBrowserDrive() const { return localBrowserDrive_; }
+    const std::string& LocalBrowserFolder() const { return localBrowserFolder_; }
 
     // ---- start-up (shell/Startup.cpp)
     void FormCreate();
@@ -129,6 +133,8 @@ class TMainForm : public ui::Form {
     StartupEnvironment environment_;
     std::string programFolder_;
     bool expertMode_ = false;
+    char localBrowserDrive_ = '\0';
+    std::string localBrowserFolder_;
     bool startupFailed_ = false;
 };
 

@@ -1,0 +1,131 @@
+// Start-up of the wizard: workspace, tools beside the program, the mount letter, the pages
+// that the tools allow, the caption and the command-line switch.
+#include "razoviv/RazovivMainForm.h"
+
+#include "common/Unicode.h"
+#include "razoviv/shell/StartupRules.h"
+#include "razoviv/shell/SystemInfo.h"
+#include "ui/Application.h"
+#include "ui/Prompt.h"
+
+#include <shellapi.h>
+#include <string>
+
+namespace kelvra::razoviv {
+
+namespace {
+
+// A silent shell copy that overwrites without asking. The shell takes lists of paths, each
+// ended by a NUL and the list by another one.
+void ShellCopyFile(HWND owner, const std::string& from, const std::string& to) {
+    std::wstring source = Widen(from);
+    source.push_back(L'\0');
+    std::wstring target = Widen(to);
+    target.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.hwnd = owner;
+    op.wFunc = FO_COPY;
+    op.pFrom = source.c_str(); // c_str adds the second NUL
+    op.pTo = target.c_str();
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+    SHFileOperationW(&op);
+}
+
+} // namespace
+
+void TMainForm::FormCreate() {
+    MountAttempts = 0;
+    ImageMounted = false;
+    WebconfigPassword.clear();
+    RootPassword.clear();
+
+    IsWinNT = sysinfo::IsWindowsNtFamily();
+    MountDrive = FindFreeDriveLetter();
+
+    // The "Add modules" page opens its local browser here.
+    localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
+    localBrowserFolder_ = sysinfo::DocumentsFolder();
+
+    if (!PrepareWorkspace()) {
+        // No window has been shown; the message box stands alone.
+        ui::ShowMessage(nullptr, StartupFailureMessage(programFolder_),
+                        std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+        startupFailed_ = true;
+        return;
+    }
+
+    ui::Application& app = ui::Application::Instance();
+    app.SetShowHint(false);
+    app.SetShowHint(true);
+    app.OnHint = [this](const std::string& hint) { ShowHintInStatusBar(hint); };
+    app.SetHintHidePause(1000);
+
+    HasCdrecord = sysinfo::PathExists(programFolder_ + "cdrecord.exe");
+    HasSyslinux = sysinfo::PathExists(programFolder_ + "syslinux.exe");
+
+    UpdateSourceChoices(true);
+    JvRadioGroupModeClick();
+
+    JvWizardInteriorPage7.SetEnabled(HasCdrecord);
+    JvWizardInteriorPage8.SetEnabled(HasCdrecord);
+    JvWizardInteriorPage9.SetEnabled(HasSyslinux);
+
+    SetCaption(WindowCaption(IsCdEdition(JvRadioGroupMode.ItemEnabled(1), HasCdrecord)));
+
+    expertMode_ = IsExpertSwitch(environment_.arguments);
+}
+
+bool TMainForm::PrepareWorkspace() {
+    const WorkspacePaths ws = WorkspaceFor(sysinfo::TemporaryFolder());
+    WorkDir = ws.WorkDir;
+    WorkRootCopyDir = ws.WorkRootCopyDir;
+    if (!sysinfo::PathExists(WorkDir)) {
+        // A workspace that cannot be made shows up when the first file is written into it.
+        CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
+    }
+
+    const std::string systemFolder = sysinfo::SystemFolder();
+    SystemDrive = systemFolder.empty() ? '\0' : systemFolder[0];
+
+    CreateIsoBatchFile = ws.CreateIsoBatchFile;
+    CreateIsoLogFile = ws.CreateIsoLogFile;
+    CreateUsbBatchFile = ws.CreateUsbBatchFile;
+    CreateUsbLogFile = ws.CreateUsbLogFile;
+    BurnIsoBatchFile = ws.BurnIsoBatchFile;
+    BurnIsoLogFile = ws.BurnIsoLogFile;
+    ScanBusBatchFile = ws.ScanBusBatchFile;
+    ScanBusLogFile = ws.ScanBusLogFile;
+    BootConfigFile = ws.BootConfigFile;
+    BootConfigTempFile = ws.BootConfigTempFile;
+    ExcludeListFile = ws.ExcludeListFile;
+    IncludeListFile = ws.IncludeListFile;
+    DaemonToolsExe = DaemonToolsExeFor(sysinfo::ProgramFilesFolder());
+
+    const std::string bootLoader = programFolder_ + "isolinux.bin";
+    const bool complete =
+        sysinfo::PathExists(bootLoader) && sysinfo::PathExists(programFolder_ + "Mkisofs.exe");
+    if (complete) {
+        // Every start takes the program folder's isolinux.bin afresh, so a newer one beside
+        // the program goes into the next image.
+        ShellCopyFile(Handle(), bootLoader, ws.BootLoaderCopy);
+    }
+
+    XcopyExe = XcopyExeFor(IsWinNT, systemFolder, sysinfo::WindowsFolder());
+    return complete;
+}
+
+void TMainForm::UpdateSourceChoices(bool enable) {
+    JvRadioGroupMode.SetEnabled(enable);
+    if (!enable)
+        return;
+    JvRadioGroupMode.SetItemEnabled(
+        1, sysinfo::PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
+               sysinfo::PathExists(programFolder_ + "FileDisk.exe"));
+    JvRadioGroupMode.SetItemEnabled(2, sysinfo::PathExists(DaemonToolsExe));
+}
+
+char TMainForm::FindFreeDriveLetter() {
+    return FreeDriveLetter(sysinfo::DrivesInUse());
+}
+
+} // namespace kelvra::razoviv
