@@ -35,7 +35,31 @@ void Application::Initialize() {
 
 void Application::SetTitle(const std::string& title) { title_ = title; }
 
-void Application::SetShowHint(bool show) { showHint_ = show; }
+void Application::SetShowHint(bool show) {
+    showHint_ = show;
+    ApplyHintSettings();
+}
+
+void Application::SetHintHidePause(int ms) {
+    hintHidePause_ = ms;
+    ApplyHintSettings();
+}
+
+void Application::ApplyHintSettings() {
+    // The containers' tooltips are top-level windows of this thread.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            wchar_t name[64];
+            if (GetClassNameW(hwnd, name, 64) && lstrcmpiW(name, TOOLTIPS_CLASSW) == 0) {
+                auto* app = reinterpret_cast<Application*>(lp);
+                SendMessageW(hwnd, TTM_SETDELAYTIME, TTDT_AUTOPOP, app->hintHidePause_);
+                SendMessageW(hwnd, TTM_ACTIVATE, app->showHint_, 0);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+}
 
 void Application::Post(std::function<void()> task) {
     auto* heap = new std::function<void()>(std::move(task));

@@ -28,9 +28,10 @@ class Application {
 
     // Hint handling: the long part of the hint of the control under the mouse goes to OnHint.
     std::function<void(const std::string&)> OnHint;
+    // Both settings reach the tooltips that exist already, as well as later ones.
     void SetShowHint(bool show);
     bool ShowHint() const { return showHint_; }
-    void SetHintHidePause(int ms) { hintHidePause_ = ms; }
+    void SetHintHidePause(int ms);
     int HintHidePause() const { return hintHidePause_; }
 
     // The message-only window that runs posted tasks and timers.
@@ -38,6 +39,7 @@ class Application {
 
   private:
     Application() = default;
+    void ApplyHintSettings();
     void Dispatch(MSG& msg);
     void TrackHint(const MSG& msg);
     static LRESULT CALLBACK MessageWindowProc(HWND, UINT, WPARAM, LPARAM);
