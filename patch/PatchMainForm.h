@@ -1,0 +1,68 @@
+#pragma once
+// The patch program's one window: pick an old image and a diff file, and "Patch" writes
+// PatchISO.bat into the workspace and runs it on a worker thread.
+#include "PatchRun.h"
+#include "ui/Button.h"
+#include "ui/FileNameEdit.h"
+#include "ui/Form.h"
+#include "ui/GroupBox.h"
+#include "ui/WorkerThread.h"
+
+#include <functional>
+#include <string>
+
+namespace kelvra::patch {
+
+class TMainForm : public ui::Form {
+  public:
+    // programPath: the running executable; bspatch.exe is looked up beside it.
+    explicit TMainForm(std::string programPath);
+
+    // Creates the window (hidden) with its controls, then runs FormCreate.
+    void Initialize();
+
+    // Ends processes by executable name. Tests replace it so that "Close" does not end the
+    // test process.
+    std::function<bool(const std::string&)> KillProcess;
+    // Runs the batch file hidden and waits for it to end (on the worker thread). Tests
+    // replace it to follow a run step by step.
+    std::function<void(const std::string&)> RunBatch;
+
+    // ---- components, in declaration order
+    ui::GroupBox JvGroupBox1; // "Original"
+    ui::GroupBox JvGroupBox2; // "Diff file"
+    ui::GroupBox JvGroupBox3; // "Result"
+    ui::FileNameEdit JvFilenameOld;
+    ui::FileNameEdit JvFilenamePatch;
+    ui::FileNameEdit JvFilenameNew;
+    ui::Button JvXPButtonClose;
+    ui::Button JvXPButtonPatch;
+    ui::WorkerThread JvThreadRunBatch;
+
+    // ---- handlers
+    void FormCreate();
+    void JvFilenameOldChange();
+    void JvFilenamePatchChange();
+    void JvXPButtonPatchClick();
+    void JvXPButtonCloseClick();
+    void JvThreadRunBatchExecute();
+    void JvThreadRunBatchFinish();
+
+  private:
+    void CreateComponents();
+
+    // ---- state
+    std::string BspatchExe;
+    std::string PatchIsoBatchFile;
+    std::string WorkDir;
+
+    std::string programPath_;
+    // The run in progress: the names it was started with (the fields stay usable meanwhile),
+    // and the new image as it was before, to tell whether the run wrote it.
+    struct RunRecord {
+        std::string oldImage, newImage;
+        FileStamp before;
+    } run_;
+};
+
+} // namespace kelvra::patch

@@ -1,0 +1,49 @@
+#pragma once
+// The patch program's rules that need no window: which diff file fits which image, the name
+// of the new image, when "Patch" may be pressed, where the workspace is, and its messages.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kelvra::patch {
+
+inline constexpr std::string_view kApplicationTitle = "Kelvra Patch";
+inline constexpr std::string_view kVersion = "1.01";
+inline constexpr std::string_view kWindowCaption = "Kelvra Patch by the Kelvra team version 1.01";
+inline constexpr std::string_view kImageFilter = "Vrel ISO image file (*.ISO)|*.ISO";
+inline constexpr std::string_view kDiffFilter = "Vrel diff files (*.bsdiff)|*.bsdiff";
+inline constexpr std::string_view kBspatchExeName = "bspatch.exe";
+inline constexpr std::string_view kPatchBatchName = "PatchISO.bat";
+// The end-of-run message keeps the wizard's caption.
+inline constexpr std::string_view kSuccessCaption = "Kelvra creator";
+
+// The file name without folder and without extension (everything from its last dot).
+std::string BaseNameOf(std::string_view path);
+
+// True when the diff file's base name starts with the old image's base name, compared
+// exactly (letter case counts). An empty old image name fits every diff file.
+bool DiffFitsImage(std::string_view oldImage, std::string_view diffFile);
+
+// The new image's name for a diff file that fits: the old image's folder, its base name A
+// without the last five characters (the version), the diff's base name B without its first
+// Length(A) + 4 characters (A and the separator), and ".iso". Counts are in characters.
+// vrel-5.0.6.iso + vrel-5.0.6-to-5.0.7.bsdiff -> vrel-5.0.7.iso beside the old image.
+std::string NewImageName(std::string_view oldImage, std::string_view diffFile);
+
+// "Patch" may be pressed when all three names are filled in; nothing checks the files.
+bool PatchMayStart(std::string_view oldImage, std::string_view newImage, std::string_view diffFile);
+
+// TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
+// otherwise.
+std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
+                                const std::optional<std::string>& temp,
+                                std::string_view currentFolder);
+// The workspace shared with the wizard: the temporary folder's drive + ":\KelvraTemp\".
+std::string WorkDirFor(std::string_view temporaryFolder);
+
+// Message texts; lines are separated by CR LF.
+std::string RefusalMessage(std::string_view oldImage);
+std::string SuccessMessage(std::string_view oldImage);
+std::string FailureMessage(std::string_view newImage);
+
+} // namespace kelvra::patch

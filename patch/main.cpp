@@ -1,0 +1,26 @@
+// KelvraPatch: one window, no command line.
+#include "PatchMainForm.h"
+#include "PatchNaming.h"
+#include "common/Unicode.h"
+#include "ui/Application.h"
+
+#include <string>
+#include <windows.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    using namespace kelvra;
+    ui::Application& app = ui::Application::Instance();
+    app.Initialize();
+    app.SetTitle(std::string(patch::kApplicationTitle));
+
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+
+    patch::TMainForm form(Narrow(path));
+    form.Initialize();
+    form.Show();
+    int exitCode = app.Run();
+    // Closing the window leaves a running patch alone; its worker thread must not keep the
+    // process alive until bspatch ends.
+    ExitProcess(static_cast<UINT>(exitCode));
+}

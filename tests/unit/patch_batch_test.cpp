@@ -1,0 +1,62 @@
+// PatchISO.bat line by line, in the NT form and the Windows 95/98/ME form.
+#include "common/BatchBanner.h"
+#include "patch/PatchBatch.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelvra::patch;
+
+namespace {
+
+TEST(PatchBatch, BannerThenChangeIntoTheProgramFolderThenBspatch) {
+    std::vector<std::string> lines =
+        PatchIsoBatchLines(R"(C:\Program Files\Kelvra\)", R"(C:\Images\old.iso)",
+                           R"(C:\Images\new.iso)", R"(C:\Diffs\d.bsdiff)", true);
+    ASSERT_EQ(lines.size(), 31u);
+    std::vector<std::string> banner(lines.begin(), lines.begin() + 28);
+    EXPECT_EQ(banner, kelvra::BatchBannerLines(kelvra::kPatchCreatorLine, kPatchFunctionText));
+    EXPECT_EQ(lines[3],
+              "REM ## This batch file is created by Kelvra Patch                             ##");
+    EXPECT_EQ(lines[6],
+              "REm ## Patch an .ISO file with a .bsdiff file                                 ##");
+    EXPECT_EQ(lines[28], "");
+    EXPECT_EQ(lines[29], R"(CD /D "C:\Program Files\Kelvra\")");
+    EXPECT_EQ(lines[30],
+              R"("bspatch.exe" "C:\Images\old.iso" "C:\Images\new.iso" "C:\Diffs\d.bsdiff")");
+}
+
+TEST(PatchBatch, ProgramFolderLinesPerFamily) {
+    struct Case {
+        const char* programFolder;
+        bool isWinNT;
+        std::vector<std::string> expected; // the lines after the empty line 29, up to bspatch
+    } cases[] = {
+        {R"(D:\Tools\Kelvra\)", true, {R"(CD /D "D:\Tools\Kelvra\")"}},
+        {R"(D:\Tools\Kelvra\)", false, {"D:", R"(CD "D:\Tools\Kelvra\")"}},
+        {R"(E:\)", false, {"E:", R"(CD "E:\")"}},
+        {R"(D:\100% sure & co\)", true, {R"(CD /D "D:\100%% sure & co\")"}},
+        {R"(D:\100% sure & co\)", false, {"D:", R"(CD "D:\100%% sure & co\")"}},
+        // A network folder has no drive to change to.
+        {R"(\\server\share\Kelvra\)", false, {R"(CD "\\server\share\Kelvra\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.programFolder) + (c.isWinNT ? " NT" : " 9x"));
+        std::vector<std::string> lines = PatchIsoBatchLines(
+            c.programFolder, R"(C:\a.iso)", R"(C:\b.iso)", R"(C:\a.bsdiff)", c.isWinNT);
+        ASSERT_EQ(lines.size(), 29u + c.expected.size() + 1);
+        EXPECT_EQ(lines[28], "");
+        std::vector<std::string> middle(lines.begin() + 29, lines.end() - 1);
+        EXPECT_EQ(middle, c.expected);
+        EXPECT_EQ(lines.back(), R"("bspatch.exe" "C:\a.iso" "C:\b.iso" "C:\a.bsdiff")");
+    }
+}
+
+TEST(PatchBatch, FileNamesAreQuotedWithPercentSignsDoubled) {
+    std::vector<std::string> lines =
+        PatchIsoBatchLines(R"(C:\K\)", R"(C:\50% off\old %PATH%.iso)", R"(C:\A&B\new.iso)",
+                           R"(C:\x y\d.bsdiff)", true);
+    EXPECT_EQ(lines.back(),
+              R"("bspatch.exe" "C:\50%% off\old %%PATH%%.iso" "C:\A&B\new.iso" "C:\x y\d.bsdiff")");
+}
+
+} // namespace

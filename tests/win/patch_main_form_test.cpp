@@ -1,0 +1,357 @@
+// The patch program's window in-process: the enabling rule, the diff file check and the
+// derived name, the browse buttons, the layout, the run and its verdict, and "Close".
+#include "common_test_support.h"
+#include "patch/PatchBatch.h"
+#include "patch/PatchMainForm.h"
+#include "patch/PatchNaming.h"
+#include "support/Pump.h"
+#include "support/TestPrompter.h"
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using namespace kelvra;
+using patch::TMainForm;
+
+namespace {
+
+class TestForm : public TMainForm {
+  public:
+    using TMainForm::TMainForm;
+    void OnDestroyed() override {} // the test's loop is not the program's
+};
+
+// Sets an environment variable of the test process until the end of the scope.
+class EnvironmentGuard {
+  public:
+    EnvironmentGuard(const wchar_t* name, const std::wstring& value) : name_(name) {
+        wchar_t buffer[32768];
+        DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+        if (n)
+            previous_ = std::wstring(buffer, n);
+        SetEnvironmentVariableW(name, value.c_str());
+    }
+    ~EnvironmentGuard() {
+        SetEnvironmentVariableW(name_, previous_ ? previous_->c_str() : nullptr);
+    }
+
+  private:
+    const wchar_t* name_;
+    std::optional<std::wstring> previous_;
+};
+
+class PatchFormTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ui::Application::Instance().Initialize();
+        form = std::make_unique<TestForm>(programFolder + "KelvraPatch.exe");
+        form->KillProcess = [this](const std::string& name) {
+            killed.push_back(name);
+            return true;
+        };
+        form->RunBatch = [this](const std::string& batchFile) {
+            ++runs;
+            ranBatch = batchFile;
+            if (onRun)
+                onRun();
+        };
+        form->Initialize();
+    }
+    void TearDown() override {
+        // A run must have ended before the form goes.
+        EXPECT_TRUE(test::PumpUntil([&] { return !form->JvThreadRunBatch.Running(); }));
+        form.reset();
+    }
+    bool PatchEnabled() const { return form->JvXPButtonPatch.Enabled(); }
+    // Fills the three fields through the change handlers, as choosing the files does.
+    void Choose(const std::string& oldImage, const std::string& diffFile) {
+        form->JvFilenameOld.SetFileName(oldImage);
+        form->JvFilenamePatch.SetFileName(diffFile);
+    }
+
+    test::TestPrompter prompts;
+    const std::string programFolder = R"(C:\Program Files\Kelvra\)";
+    std::unique_ptr<TestForm> form;
+    std::vector<std::string> killed;
+    std::atomic<int> runs{0};
+    std::string ranBatch;
+    std::function<void()> onRun; // what "bspatch" does, on the worker thread
+};
+
+TEST_F(PatchFormTest, PatchIsEnabledExactlyWhenAllThreeNamesAreFilledIn) {
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenameOld.SetFileName(R"(C:\Images\vrel-5.0.6.iso)");
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenamePatch.SetFileName(R"(D:\Diffs\vrel-5.0.6-to-5.0.7.bsdiff)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(C:\Images\vrel-5.0.7.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    EXPECT_TRUE(prompts.messages.empty());
+
+    form->JvFilenameNew.SetFileName("");
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenameNew.SetFileName(R"(E:\new.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    form->JvFilenameOld.SetFileName("");
+    EXPECT_FALSE(PatchEnabled());
+    // Choosing the old image again does not derive the new name again.
+    form->JvFilenameOld.SetFileName(R"(C:\Other\vrel-5.0.6.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(E:\new.iso)");
+}
+
+TEST_F(PatchFormTest, ADiffFileChosenFirstGivesANameWithoutFolder) {
+    form->JvFilenamePatch.SetFileName(R"(D:\Diffs\vrel-5.0.6-to-5.0.7.bsdiff)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), "-5.0.6-to-5.0.7.iso");
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenameOld.SetFileName(R"(C:\Images\vrel-5.0.6.iso)");
+    EXPECT_TRUE(PatchEnabled());
+}
+
+TEST_F(PatchFormTest, ADiffFileForAnotherImageIsRefusedAndTheFieldEmptied) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(C:\Images\VREL-5.0.6.iso)", R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)"},
+        {R"(C:\Images\vrel-5.0.7.iso)", R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)"},
+    };
+    for (const auto& [oldImage, diffFile] : cases) {
+        SCOPED_TRACE(diffFile);
+        prompts.messages.clear();
+        Choose(oldImage, diffFile);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text,
+                  std::string("This patch file doesn't seems to be for ") + oldImage);
+        EXPECT_EQ(prompts.messages[0].caption, "Kelvra Patch");
+        EXPECT_EQ(prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(form->JvFilenamePatch.FileName(), "");
+        EXPECT_EQ(form->JvFilenameNew.FileName(), "");
+        EXPECT_FALSE(PatchEnabled());
+    }
+}
+
+TEST_F(PatchFormTest, BrowseButtonsAskWithTheFieldsFilterAndFolder) {
+    // Typing is refused: names come from the dialog.
+    for (ui::FileNameEdit* f : {&form->JvFilenameOld, &form->JvFilenamePatch, &form->JvFilenameNew})
+        EXPECT_TRUE(GetWindowLongW(f->Field().Handle(), GWL_STYLE) & ES_READONLY);
+
+    prompts.fileAnswers = {std::string(R"(C:\Images\vrel-5.0.6.iso)"), std::nullopt,
+                           std::string(R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)")};
+    form->JvFilenameOld.BrowseButton().Click();
+    form->JvFilenameOld.BrowseButton().Click(); // cancelled: the name stays
+    form->JvFilenamePatch.BrowseButton().Click();
+    ASSERT_EQ(prompts.fileRequests.size(), 3u);
+    EXPECT_EQ(prompts.fileRequests[0].filter, "Vrel ISO image file (*.ISO)|*.ISO");
+    EXPECT_EQ(prompts.fileRequests[0].initialDir, "");
+    EXPECT_FALSE(prompts.fileRequests[0].save);
+    EXPECT_EQ(prompts.fileRequests[1].initialDir, R"(C:\Images\)");
+    EXPECT_EQ(prompts.fileRequests[2].filter, "Vrel diff files (*.bsdiff)|*.bsdiff");
+    EXPECT_EQ(form->JvFilenameOld.FileName(), R"(C:\Images\vrel-5.0.6.iso)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(C:\Images\vrel-5.0.7.iso)");
+    EXPECT_TRUE(PatchEnabled());
+
+    form->JvFilenameNew.BrowseButton().Click();
+    ASSERT_EQ(prompts.fileRequests.size(), 4u);
+    EXPECT_EQ(prompts.fileRequests[3].filter, "Vrel ISO image file (*.ISO)|*.ISO");
+    EXPECT_EQ(prompts.fileRequests[3].initialDir, R"(C:\Images\)");
+}
+
+TEST_F(PatchFormTest, LayoutAndAnchoring) {
+    EXPECT_EQ(form->Caption(), "Kelvra Patch by the Kelvra team version 1.01");
+    EXPECT_EQ(form->JvFilenameOld.Hint(), "Hallo");
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, ui::Scale(458));
+    EXPECT_EQ(client.bottom, ui::Scale(305));
+    EXPECT_TRUE(GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME);
+
+    auto rectOf = [&](const ui::Control& c) {
+        RECT r{};
+        GetWindowRect(c.Handle(), &r);
+        MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    auto expectRect = [&](const ui::Control& c, int x, int y, int w, int h, const char* what) {
+        RECT r = rectOf(c);
+        EXPECT_EQ(r.left, ui::Scale(x)) << what;
+        EXPECT_EQ(r.top, ui::Scale(y)) << what;
+        EXPECT_EQ(r.right - r.left, ui::Scale(w)) << what;
+        EXPECT_EQ(r.bottom - r.top, ui::Scale(h)) << what;
+    };
+    expectRect(form->JvGroupBox1, 32, 24, 393, 65, "Original");
+    expectRect(form->JvGroupBox2, 32, 96, 393, 65, "Diff file");
+    expectRect(form->JvGroupBox3, 32, 168, 393, 65, "Result");
+    expectRect(form->JvFilenameOld, 48, 48, 361, 21, "old image field");
+    expectRect(form->JvFilenamePatch, 48, 120, 361, 21, "diff field");
+    expectRect(form->JvFilenameNew, 48, 192, 361, 21, "new image field");
+    EXPECT_EQ(rectOf(form->JvXPButtonClose).left, ui::Scale(352));
+    EXPECT_EQ(rectOf(form->JvXPButtonPatch).left, ui::Scale(32));
+    EXPECT_EQ(form->JvGroupBox1.Text(), "Original");
+    EXPECT_EQ(form->JvXPButtonClose.Text(), "Close");
+    EXPECT_EQ(form->JvXPButtonPatch.Text(), "Patch");
+
+    // Wider: the boxes and fields stretch, "Close" keeps its distance to the right edge.
+    RECT window{};
+    GetWindowRect(form->Handle(), &window);
+    const int more = 100;
+    SetWindowPos(form->Handle(), nullptr, 0, 0, window.right - window.left + more,
+                 window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(rectOf(form->JvGroupBox2).right - rectOf(form->JvGroupBox2).left,
+              ui::Scale(393) + more);
+    RECT field = rectOf(form->JvFilenamePatch);
+    EXPECT_EQ(field.right - field.left, ui::Scale(361) + more);
+    RECT button{}, edit{};
+    GetWindowRect(form->JvFilenamePatch.BrowseButton().Handle(), &button);
+    GetWindowRect(form->JvFilenamePatch.Field().Handle(), &edit);
+    MapWindowPoints(nullptr, form->Handle(), reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_EQ(button.right, field.right) << "the browse button moves with the field's end";
+    EXPECT_LT(edit.right - edit.left, field.right - field.left);
+    EXPECT_EQ(rectOf(form->JvXPButtonClose).left, ui::Scale(352) + more);
+    EXPECT_EQ(rectOf(form->JvXPButtonPatch).left, ui::Scale(32));
+}
+
+class PatchRunTest : public PatchFormTest {
+  protected:
+    void SetUp() override {
+        PatchFormTest::SetUp();
+        images = folder.Sub("Images");
+        oldImage = images + "vrel-5.0.6.iso";
+        newImage = images + "vrel-5.0.7.iso";
+        diffFile = folder.Sub("Diffs") + "vrel-5.0.6-to-5.0.7.bsdiff";
+        test::WriteBytes(oldImage, "old image");
+        test::WriteBytes(diffFile, "diff");
+    }
+    // Presses "Patch" and waits for the end-of-run message.
+    test::AskedMessage RunToTheEnd() {
+        prompts.messages.clear();
+        form->JvXPButtonPatch.Click();
+        EXPECT_TRUE(test::PumpUntil([&] { return !prompts.messages.empty(); }));
+        return prompts.messages.empty() ? test::AskedMessage{} : prompts.messages.front();
+    }
+
+    test::TempFolder folder;
+    std::string images, oldImage, newImage, diffFile;
+};
+
+TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
+    Choose(oldImage, diffFile);
+    ASSERT_EQ(form->JvFilenameNew.FileName(), newImage);
+    onRun = [&] { test::WriteBytes(newImage, "new image"); };
+    test::AskedMessage end = RunToTheEnd();
+    EXPECT_EQ(runs, 1);
+
+    wchar_t temp[MAX_PATH];
+    GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
+    const std::string batch =
+        std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\PatchISO.bat";
+    EXPECT_EQ(ranBatch, batch);
+    std::string expected;
+    for (const std::string& line :
+         patch::PatchIsoBatchLines(programFolder, oldImage, newImage, diffFile, true))
+        expected += line + "\r\n";
+    EXPECT_EQ(test::ReadBytes(batch), expected);
+
+    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_EQ(end.caption, "Kelvra creator");
+    EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_TRUE(PatchEnabled());
+}
+
+TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> existingBefore; // the new image before the run
+        std::function<void(const std::string& newImage)> bspatch;
+        bool success;
+    };
+    const Case cases[] = {
+        {"written", std::nullopt, [](const std::string& f) { test::WriteBytes(f, "new"); }, true},
+        {"rewritten", std::string("older result"),
+         [](const std::string& f) { test::WriteBytes(f, "new image, longer"); }, true},
+        {"nothing written", std::nullopt, [](const std::string&) {}, false},
+        {"left as it was", std::string("older result"), [](const std::string&) {}, false},
+        {"written empty", std::nullopt, [](const std::string& f) { test::WriteBytes(f, ""); },
+         false},
+    };
+    Choose(oldImage, diffFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(Widen(newImage).c_str());
+        if (c.existingBefore)
+            test::WriteBytes(newImage, *c.existingBefore);
+        onRun = [&] { c.bspatch(newImage); };
+        test::AskedMessage end = RunToTheEnd();
+        if (c.success) {
+            EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+            EXPECT_EQ(end.caption, "Kelvra creator");
+            EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
+        } else {
+            EXPECT_EQ(end.text, "The new image " + newImage +
+                                    " was not created.\r\nPlease check the old image and the "
+                                    "diff file.");
+            EXPECT_EQ(end.caption, "Kelvra Patch");
+            EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONERROR));
+        }
+    }
+}
+
+TEST_F(PatchRunTest, PatchStaysDisabledForTheWholeRun) {
+    Choose(oldImage, diffFile);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> running{false};
+    onRun = [&] {
+        running = true;
+        WaitForSingleObject(release, 60000);
+        test::WriteBytes(newImage, "new image");
+    };
+    form->JvXPButtonPatch.Click();
+    ASSERT_TRUE(test::PumpUntil([&] { return running.load(); }));
+    ASSERT_TRUE(test::PumpUntil([&] { return !PatchEnabled(); }));
+
+    // The fields stay usable, and their changes do not enable "Patch".
+    form->JvFilenameNew.SetFileName(images + "other.iso");
+    form->JvFilenameNew.SetFileName(newImage);
+    EXPECT_FALSE(PatchEnabled());
+    // A click that gets through anyway starts nothing and leaves the running batch alone.
+    const std::optional<std::string> batchBefore = test::ReadBytes(ranBatch);
+    form->JvXPButtonPatchClick();
+    EXPECT_EQ(test::ReadBytes(ranBatch), batchBefore);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    SetEvent(release);
+    ASSERT_TRUE(test::PumpUntil([&] { return !prompts.messages.empty(); }));
+    CloseHandle(release);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(prompts.messages[0].caption, "Kelvra creator");
+    EXPECT_TRUE(PatchEnabled());
+}
+
+TEST_F(PatchRunTest, ABatchFileThatCannotBeWrittenIsReportedAndNothingRuns) {
+    DWORD drives = GetLogicalDrives();
+    wchar_t missing = L'Z';
+    while (missing > L'D' && (drives & (1u << (missing - L'A'))))
+        --missing;
+    ASSERT_GT(missing, L'D') << "no free drive letter";
+    const std::wstring temp = std::wstring(1, missing) + L":\\Temp";
+    EnvironmentGuard tempGuard(L"TEMP", temp), tmpGuard(L"TMP", temp);
+
+    Choose(oldImage, diffFile);
+    form->JvXPButtonPatch.Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(
+        prompts.messages[0].text.find(Narrow(temp.substr(0, 1)) + ":\\KelvraTemp\\PatchISO.bat"),
+        std::string::npos)
+        << prompts.messages[0].text;
+    EXPECT_EQ(prompts.messages[0].caption, "Kelvra Patch");
+    EXPECT_EQ(prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(form->JvThreadRunBatch.Running());
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(PatchEnabled());
+}
+
+TEST_F(PatchFormTest, CloseEndsBspatchThenTheProgramItself) {
+    form->JvXPButtonClose.Click();
+    EXPECT_EQ(killed, (std::vector<std::string>{"bspatch.exe", "KelvraPatch.exe"}));
+}
+
+} // namespace

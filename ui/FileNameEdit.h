@@ -1,0 +1,39 @@
+#pragma once
+#include "Button.h"
+#include "Control.h"
+#include "Edit.h"
+
+#include <functional>
+#include <string>
+
+namespace kelvra::ui {
+
+// A file-name field: an edit with a small browse button ("...") at its right end. The button
+// opens the open-file dialog through the prompt seam, with the field's filter, in the folder
+// of the name shown; a chosen name replaces the field's text. Every change of the text (typed,
+// chosen, or set by the program) runs OnChange.
+class FileNameEdit : public Control, public Container {
+  public:
+    using Control::Handle;
+    void Create(const Place& place, const std::string& filter);
+    std::function<void()> OnChange;
+
+    std::string FileName() const { return edit_.Text(); }
+    void SetFileName(const std::string& name) { edit_.SetText(name); }
+    // Read-only: names come from the browse dialog only.
+    void SetReadOnly(bool readOnly) { edit_.SetReadOnly(readOnly); }
+    // The hint shows over the field and its button.
+    void SetHint(const std::string& hint);
+    // What a click on the browse button does.
+    void Browse();
+
+    Edit& Field() { return edit_; }
+    Button& BrowseButton() { return button_; }
+
+  private:
+    std::string filter_;
+    Edit edit_;
+    Button button_;
+};
+
+} // namespace kelvra::ui
