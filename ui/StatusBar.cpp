@@ -18,9 +18,10 @@ void StatusBar::SetSimpleText(const std::string& text) {
 }
 
 std::string StatusBar::SimpleText() const {
-    auto n = LOWORD(SendMessageW(Handle(), SB_GETTEXTLENGTHW, SB_SIMPLEID, 0));
+    // In simple mode the bar answers for its simple panel under index 0.
+    auto n = LOWORD(SendMessageW(Handle(), SB_GETTEXTLENGTHW, 0, 0));
     std::wstring buf(n + 1, L'\0');
-    SendMessageW(Handle(), SB_GETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(buf.data()));
+    SendMessageW(Handle(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buf.data()));
     buf.resize(wcslen(buf.c_str()));
     return Narrow(buf);
 }

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Sets up, builds, assembles the program folder and starts the wizard under Wine.
+#   run.sh          the wizard, KelvraRazoviv
+#   run.sh patch    KelvraPatch
+# The program shows on $DISPLAY. Without a display it runs on a private Xvfb instead: then a
+# screenshot is taken and the program is ended, since nobody could use it. Either way the
+# screenshot of the first window lands in build/win/screenshots/.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+case "${1:-}" in
+"") program=KelvraRazoviv; title="Kelvra Razoviv" ;;
+patch) program=KelvraPatch; title="Kelvra Patch" ;;
+*) echo "usage: $0 [patch]" >&2; exit 2 ;;
+esac
+
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+win="$root/build/win"
+dist="$win/dist"
+if cmake --build "$win" --target help | grep -q '\bdist\b'; then
+    cmake --build "$win" --target dist >/dev/null
+else
+    # The program folder by hand: the programs, the tool stand-ins and the boot loader image.
+    mkdir -p "$dist"
+    find "$win/razoviv" "$win/patch" "$win/tools" -maxdepth 2 -name '*.exe' \
+        -exec cp -f {} "$dist/" \; 2>/dev/null || true
+    cp -f /usr/lib/ISOLINUX/isolinux.bin "$dist/"
+fi
+[ -f "$dist/$program.exe" ] || { echo "$dist/$program.exe was not built" >&2; exit 1; }
+
+# A prefix of its own, apart from the tests' prefixes.
+export KELVRA_WINE_STATE="$win/run-wine"
+. "$root/scripts/wine-env.sh"
+kelvra_wine_prefix
+
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        wineserver -k </dev/null >/dev/null 2>&1 || true
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    numfile=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$numfile" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$numfile" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$numfile")"
+    rm -f "$numfile"
+    echo "no display: running on a private Xvfb at $DISPLAY"
+fi
+
+(cd "$dist" && exec wine "$program.exe" </dev/null >/dev/null 2>&1) &
+program_pid=$!
+
+# The first window: its X name is the window caption.
+shown=no
+for i in $(seq 600); do
+    if command -v xwininfo >/dev/null; then
+        if xwininfo -root -tree 2>/dev/null | grep -q "\"$title"; then
+            shown=yes
+            break
+        fi
+    elif [ "$i" -ge 150 ]; then
+        shown=maybe
+        break
+    fi
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+mkdir -p "$win/screenshots"
+shot="$win/screenshots/run-$program.png"
+if [ "$shown" != no ]; then
+    sleep 1 # let the window finish painting
+    import -display "$DISPLAY" -window root "$shot"
+    echo "screenshot: $shot"
+else
+    echo "$program did not show its window" >&2
+fi
+
+if [ -n "$xvfb_pid" ]; then
+    echo "$program was ended (it had no display to be used on)"
+    exit 0
+fi
+wait "$program_pid"

@@ -1,0 +1,486 @@
+// The wizard's main window in-process: page sequence, web link, hints, the last page and the
+// close request. Each test lays out a program folder of its own and answers the prompts.
+#include "razoviv/RazovivMainForm.h"
+#include "razoviv/shell/WelcomeText.h"
+#include "support/Pump.h"
+#include "support/TestPrompter.h"
+#include "common/Unicode.h"
+#include "ui/Application.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+using razoviv::TMainForm;
+using ui::WizardButton;
+
+namespace {
+
+// A program folder in the temporary folder with the required tools and, as asked, the
+// optional ones (small stand-in files: only their presence counts).
+class ProgramFolder {
+  public:
+    ProgramFolder(bool cdrecord, bool syslinux) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        static int serial = 0;
+        folder_ = std::wstring(temp) + L"kelvra-frame-" + std::to_wstring(GetCurrentProcessId()) +
+                  L"-" + std::to_wstring(++serial) + L"\\";
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        files_ = {L"isolinux.bin", L"Mkisofs.exe"};
+        if (cdrecord)
+            files_.push_back(L"cdrecord.exe");
+        if (syslinux)
+            files_.push_back(L"syslinux.exe");
+        for (const auto& name : files_) {
+            HANDLE h = CreateFileW((folder_ + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(h, "tool", 4, &written, nullptr);
+            CloseHandle(h);
+        }
+    }
+    ~ProgramFolder() {
+        for (const auto& name : files_)
+            DeleteFileW((folder_ + name).c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    // The program's own path: a name of its own, so that the last kill can be told apart.
+    std::string ProgramPath() const { return Narrow(folder_) + "RenamedCreator.exe"; }
+
+  private:
+    std::wstring folder_;
+    std::vector<std::wstring> files_;
+};
+
+// A CD drive in the Wine prefix at a letter, backed by an empty folder; removed again at the
+// end. The prefix's mount manager defines it, as it does for a real drive.
+class CdDrive {
+  public:
+    explicit CdDrive(char letter) : letter_(letter) {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "kelvra-cd-" + letter;
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        defined_ = Define(DRIVE_CDROM, UnixPathOf(folder_));
+    }
+    ~CdDrive() { Remove(); }
+    void Remove() {
+        if (defined_)
+            Define(DRIVE_NO_ROOT_DIR, {});
+        defined_ = false;
+        RemoveDirectoryA(folder_.c_str());
+    }
+    bool Defined() const { return defined_; }
+
+  private:
+    // The mount manager's request to define or remove a drive letter.
+    struct UnixDriveRequest {
+        ULONG size, type, fsType;
+        DWORD serial;
+        ULONGLONG unixDevice;
+        WCHAR letter;
+        USHORT mountPointOffset, deviceOffset, labelOffset;
+    };
+    static std::string UnixPathOf(const std::string& path) {
+        using Fn = char*(CDECL*)(LPCWSTR);
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        if (!fn)
+            return {};
+        char* unix = fn(Widen(path).c_str());
+        std::string result = unix ? unix : "";
+        HeapFree(GetProcessHeap(), 0, unix);
+        return result;
+    }
+    bool Define(UINT type, const std::string& unixPath) {
+        if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
+            return false;
+        HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     0, nullptr);
+        if (manager == INVALID_HANDLE_VALUE)
+            return false;
+        std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
+        auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+        request->size = static_cast<ULONG>(buffer.size());
+        request->type = type;
+        request->letter = static_cast<WCHAR>(letter_ - 'A' + 'a');
+        if (!unixPath.empty()) {
+            request->mountPointOffset = sizeof(UnixDriveRequest);
+            unixPath.copy(buffer.data() + sizeof(UnixDriveRequest), unixPath.size());
+        }
+        constexpr DWORD kDefineUnixDrive = 0x6DC080; // 'm', function 32, read and write access
+        BOOL ok = DeviceIoControl(manager, kDefineUnixDrive, buffer.data(),
+                                  static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr, nullptr);
+        CloseHandle(manager);
+        return ok != FALSE;
+    }
+
+    char letter_;
+    std::string folder_;
+    bool defined_ = false;
+};
+
+// The form over a program folder, with its kills recorded instead of carried out.
+struct Wizard {
+    explicit Wizard(bool cdrecord = true, bool syslinux = true, bool show = true)
+        : folder(cdrecord, syslinux) {
+        ui::Application::Instance().Initialize();
+        form = std::make_unique<TMainForm>(razoviv::StartupEnvironment{folder.ProgramPath(), {}});
+        form->KillProcess = [this](const std::string& name) {
+            kills.push_back(name);
+            timersRunningAtKill = timersRunningAtKill || form->JvTimerCreateISO.Enabled() ||
+                                  form->JvTimerBurnISO.Enabled();
+            return true;
+        };
+        started = form->Initialize();
+        if (started && show)
+            form->Show();
+    }
+    ~Wizard() {
+        // The form's window ends the message loop as it goes; the test's loop is not the
+        // program's, so that request is dropped.
+        form.reset();
+        MSG msg;
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+
+    ui::WizardPage* Active() const { return form->JvWizard1.ActivePage(); }
+    std::string ActiveCaption() const { return Active() ? Active()->Caption() : ""; }
+    HWND ButtonWindow(WizardButton b) const { return form->JvWizard1.ButtonOf(b).Handle(); }
+    bool Usable(WizardButton b) const {
+        return IsWindowVisible(ButtonWindow(b)) && IsWindowEnabled(ButtonWindow(b));
+    }
+    void Press(WizardButton b) const { SendMessageW(ButtonWindow(b), BM_CLICK, 0, 0); }
+
+    test::TestPrompter prompts;
+    ProgramFolder folder;
+    std::unique_ptr<TMainForm> form;
+    bool started = false;
+    std::vector<std::string> kills;
+    bool timersRunningAtKill = false;
+};
+
+bool QuitRequested() {
+    MSG msg;
+    return PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+const std::vector<std::string> kAllPages = {
+    "Welcome",        "Select source", "Add modules",         "Remove modules", "Modify boot options",
+    "Create Kelvra", "Burn Kelvra",   "Create Kelvra stick", "Boot Kelvra"};
+
+TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    TMainForm& f = *w.form;
+    const struct {
+        ui::WizardPage* page;
+        const char* caption;
+        const char* subtitle;
+    } table[] = {
+        {&f.JvWizardInteriorPage1, "Welcome", "Welcome"},
+        {&f.JvWizardInteriorPage2, "Select source", "Select source"},
+        {&f.JvWizardInteriorPage3, "Add modules", "Add modules"},
+        {&f.JvWizardInteriorPage4, "Remove modules", "Remove modules"},
+        {&f.JvWizardInteriorPage5, "Modify boot options", "Modify boot options"},
+        {&f.JvWizardInteriorPage6, "Create Kelvra", "Create Kelvra ISO"},
+        {&f.JvWizardInteriorPage7, "Burn Kelvra", "Burn Kelvra ISO"},
+        {&f.JvWizardInteriorPage9, "Create Kelvra stick", "Create a bootable USB Vrel stick"},
+        {&f.JvWizardInteriorPage8, "Boot Kelvra", "Boot Kelvra ISO"},
+    };
+    const auto& pages = f.JvWizard1.Pages();
+    ASSERT_EQ(pages.size(), std::size(table));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i], table[i].page) << i;
+        EXPECT_EQ(pages[i]->Caption(), table[i].caption);
+        EXPECT_EQ(pages[i]->Subtitle(), table[i].subtitle);
+    }
+    EXPECT_EQ(f.JvWizard1.Title(), "Kelvra creator");
+    EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage1);
+    EXPECT_FALSE(f.JvCheckBoxShutDown.Checked());
+    EXPECT_EQ(f.JvCheckBoxShutDown.Text(), " Shutdown Windows and boot Kelvra CD or USB stick");
+
+    // The window: 699 x 490 client pixels at 96 DPI, centred on the work area.
+    RECT client{}, window{}, work{};
+    GetClientRect(f.Handle(), &client);
+    EXPECT_EQ(client.right, ui::Scale(699));
+    EXPECT_EQ(client.bottom, ui::Scale(490));
+    GetWindowRect(f.Handle(), &window);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_NEAR(window.left - work.left, work.right - window.right, 1);
+    EXPECT_NEAR(window.top - work.top, work.bottom - window.bottom, 1);
+    // The button bar (42 pixels) lies between the pages and the status bar.
+    RECT next{}, status{};
+    GetWindowRect(w.ButtonWindow(WizardButton::Next), &next);
+    GetWindowRect(f.JvStatusBar1.Handle(), &status);
+    EXPECT_LT(status.top - next.bottom, ui::Scale(42));
+    EXPECT_GT(status.top - next.top, ui::Scale(25));
+}
+
+TEST(RazovivFrame, NextAndBackWalkTheEnabledPagesForTheToolsPresent) {
+    const struct {
+        bool cdrecord, syslinux;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {true, true, kAllPages},
+        {false, true,
+         {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
+          "Create Kelvra", "Create Kelvra stick"}},
+        {true, false,
+         {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
+          "Create Kelvra", "Burn Kelvra", "Boot Kelvra"}},
+        {false, false,
+         {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
+          "Create Kelvra"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cdrecord " << c.cdrecord << ", syslinux " << c.syslinux);
+        Wizard w(c.cdrecord, c.syslinux);
+        ASSERT_TRUE(w.started);
+        std::vector<std::string> forward{w.ActiveCaption()};
+        for (int guard = 0; w.Usable(WizardButton::Next) && guard < 20; ++guard) {
+            w.Press(WizardButton::Next);
+            forward.push_back(w.ActiveCaption());
+        }
+        EXPECT_EQ(forward, c.pages);
+
+        std::vector<std::string> backward{w.ActiveCaption()};
+        for (int guard = 0; w.Usable(WizardButton::Back) && guard < 20; ++guard) {
+            w.Press(WizardButton::Back);
+            backward.push_back(w.ActiveCaption());
+        }
+        EXPECT_EQ(backward, std::vector<std::string>(c.pages.rbegin(), c.pages.rend()));
+    }
+}
+
+TEST(RazovivFrame, LastPageOffersBackAndFinishOnly) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.form->JvWizard1.SetActivePage(w.form->JvWizardInteriorPage8));
+    for (int i = 0; i < ui::kWizardButtonCount; ++i) {
+        auto b = static_cast<WizardButton>(i);
+        bool expected = b == WizardButton::Back || b == WizardButton::Finish;
+        EXPECT_EQ(w.Usable(b), expected) << i;
+    }
+    ASSERT_TRUE(w.form->JvWizard1.SetActivePage(w.form->JvWizardInteriorPage3));
+    for (int i = 0; i < ui::kWizardButtonCount; ++i) {
+        auto b = static_cast<WizardButton>(i);
+        bool expected =
+            b == WizardButton::Back || b == WizardButton::Next || b == WizardButton::Cancel;
+        EXPECT_EQ(w.Usable(b), expected) << i;
+    }
+}
+
+TEST(RazovivFrame, WebLinkFollowsThePage) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;
+    std::vector<std::string> opened;
+    link.OnOpen = [&](const std::string& url) { opened.push_back(url); };
+    const struct {
+        WizardButton press; // Help: no press, the page as it is
+        const char* page;
+        bool shown;
+        const char* text;
+        const char* url;
+    } steps[] = {
+        {WizardButton::Help, "Welcome", true, "Check for updates..", "https://kelvra.example.org/"},
+        {WizardButton::Next, "Select source", true, "Check for new ISO images..",
+         "https://vrel.example.org/download.php"},
+        {WizardButton::Next, "Add modules", true, "Check for new new modules..",
+         "https://vrel.example.org/modules.php"},
+        // Hidden, keeping its last text and address.
+        {WizardButton::Next, "Remove modules", false, "Check for new new modules..",
+         "https://vrel.example.org/modules.php"},
+        {WizardButton::Back, "Add modules", true, "Check for new new modules..",
+         "https://vrel.example.org/modules.php"},
+        {WizardButton::Next, "Remove modules", false, "Check for new new modules..",
+         "https://vrel.example.org/modules.php"},
+        {WizardButton::Next, "Modify boot options", true, "Boot options explained on the net..",
+         "https://vrel.example.org/cheatcodes.php"},
+        {WizardButton::Next, "Create Kelvra", false, "Boot options explained on the net..",
+         "https://vrel.example.org/cheatcodes.php"},
+        {WizardButton::Next, "Burn Kelvra", false, "Boot options explained on the net..",
+         "https://vrel.example.org/cheatcodes.php"},
+    };
+    for (const auto& step : steps) {
+        if (step.press != WizardButton::Help)
+            w.Press(step.press);
+        SCOPED_TRACE(step.page);
+        ASSERT_EQ(w.ActiveCaption(), step.page);
+        EXPECT_EQ(IsWindowVisible(link.Handle()) != FALSE, step.shown);
+        EXPECT_EQ(link.Text(), step.text);
+        EXPECT_EQ(link.Url(), step.url);
+        if (step.shown) {
+            // A click on the label opens its address.
+            opened.clear();
+            SendMessageW(link.Handle(), WM_LBUTTONUP, 0, 0);
+            EXPECT_EQ(opened, std::vector<std::string>{step.url});
+        }
+    }
+    EXPECT_EQ(link.Hint(), "Open your Internet browser and ....");
+}
+
+TEST(RazovivFrame, ShownWindowColoursTheLinkLikeInactiveCaptions) {
+    Wizard w(true, true, false);
+    ASSERT_TRUE(w.started);
+    ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;
+    COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    link.SetColor(inactive ^ 0x00FFFFFF); // anything else before the window shows
+    w.form->Show();
+    EXPECT_EQ(link.Color(), inactive);
+}
+
+TEST(RazovivFrame, StatusBarShowsTheLongPartOfTheHintUnderTheMouse) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    TMainForm& f = *w.form;
+    f.JvXPButtonMount.SetHint("Mount|Mount the ISO file to a free drive letter");
+    // The window moves off the real pointer, so that only the moves below reach it.
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    SetWindowPos(f.Handle(), nullptr, pointer.x + 20, pointer.y + 20, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const struct {
+        HWND control;
+        const char* status;
+    } moves[] = {
+        {f.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
+        {f.LMDSimpleLabelWWW.Handle(), "Open your Internet browser and ...."},
+        {f.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
+    };
+    for (const auto& move : moves) {
+        // The mouse moves onto the control; the application follows the hint under it.
+        PostMessageW(move.control, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+        EXPECT_TRUE(test::PumpUntil([&] { return f.JvStatusBar1.SimpleText() == move.status; }))
+            << "status bar: " << f.JvStatusBar1.SimpleText();
+    }
+}
+
+TEST(RazovivFrame, FinishWithoutShutdownAsksToCloseAndNoStaysOnTheLastPage) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    w.prompts.messageAnswers = {IDNO};
+    ASSERT_TRUE(w.form->JvWizard1.SetActivePage(w.form->JvWizardInteriorPage8));
+    w.Press(WizardButton::Finish);
+    ASSERT_TRUE(test::PumpUntil([&] { return !w.prompts.messages.empty(); }));
+    test::PumpUntil([] { return false; }, 200); // anything the answer might still set off
+    ASSERT_EQ(w.prompts.messages.size(), 1u);
+    EXPECT_EQ(w.prompts.messages[0].text, "Close the Kelvra creator wizard?");
+    EXPECT_EQ(w.prompts.messages[0].caption, "Kelvra creator");
+    EXPECT_EQ(w.prompts.messages[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_TRUE(w.prompts.dialogs.empty());
+    EXPECT_TRUE(w.kills.empty());
+    EXPECT_TRUE(IsWindow(w.form->Handle()));
+    EXPECT_EQ(w.Active(), &w.form->JvWizardInteriorPage8);
+    EXPECT_FALSE(QuitRequested());
+}
+
+TEST(RazovivFrame, FinishWithShutdownTickedOpensTheShutdownDialogAndStays) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.form->JvWizard1.SetActivePage(w.form->JvWizardInteriorPage8));
+    w.form->JvCheckBoxShutDown.SetChecked(true);
+    w.Press(WizardButton::Finish);
+    test::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(w.prompts.dialogs, std::vector<std::string>{"shutdown"});
+    EXPECT_TRUE(w.prompts.messages.empty());
+    EXPECT_TRUE(w.kills.empty());
+    EXPECT_TRUE(IsWindow(w.form->Handle()));
+    EXPECT_EQ(w.Active(), &w.form->JvWizardInteriorPage8);
+}
+
+TEST(RazovivFrame, ClosingWithYesStopsTheLogTimersEndsTheToolsAndThenItself) {
+    const struct {
+        const char* route;
+        bool isWinNT;
+        const char* xcopy;
+    } cases[] = {
+        {"cancel", true, "XCopy.exe"},
+        {"close box", true, "XCopy.exe"},
+        {"cancel", false, "XCopy32.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.route << ", NT " << c.isWinNT);
+        Wizard w;
+        ASSERT_TRUE(w.started);
+        w.form->IsWinNT = c.isWinNT;
+        w.form->JvTimerCreateISO.SetEnabled(true);
+        w.form->JvTimerBurnISO.SetEnabled(true);
+        if (std::string(c.route) == "cancel")
+            w.Press(WizardButton::Cancel);
+        else
+            PostMessageW(w.form->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        ASSERT_TRUE(test::PumpUntil([&] { return !IsWindow(w.form->Handle()); }));
+        ASSERT_EQ(w.prompts.messages.size(), 1u);
+        EXPECT_EQ(w.prompts.messages[0].text, "Close the Kelvra creator wizard?");
+        EXPECT_EQ(w.kills, (std::vector<std::string>{"Mkisofs.exe", "Cdrecord.exe", c.xcopy,
+                                                     "KelvraRazoviv.exe", "RenamedCreator.exe"}));
+        EXPECT_FALSE(w.timersRunningAtKill);
+        EXPECT_FALSE(w.form->JvTimerCreateISO.Enabled());
+        EXPECT_FALSE(w.form->JvTimerBurnISO.Enabled());
+        EXPECT_TRUE(QuitRequested());
+    }
+}
+
+TEST(RazovivFrame, ClosingWithNoChangesNothing) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    w.prompts.messageAnswers = {IDNO};
+    w.form->JvTimerCreateISO.SetEnabled(true);
+    w.form->JvTimerBurnISO.SetEnabled(true);
+    w.Press(WizardButton::Cancel);
+    ASSERT_TRUE(test::PumpUntil([&] { return !w.prompts.messages.empty(); }));
+    test::PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(w.kills.empty());
+    EXPECT_TRUE(w.form->JvTimerCreateISO.Enabled());
+    EXPECT_TRUE(w.form->JvTimerBurnISO.Enabled());
+    EXPECT_TRUE(IsWindow(w.form->Handle()));
+    EXPECT_EQ(w.ActiveCaption(), "Welcome");
+    EXPECT_FALSE(QuitRequested());
+}
+
+TEST(RazovivFrame, WelcomeNextRereadsTheCdDrivesAndKeepsTheSelectedOne) {
+    CdDrive p('P');
+    ASSERT_TRUE(p.Defined()) << "no CD drive could be defined in the prefix";
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    ui::DriveCombo& drives = w.form->JvDriveComboCDROM;
+    auto has = [&](char letter) {
+        auto list = drives.Drives();
+        return std::find(list.begin(), list.end(), letter) != list.end();
+    };
+    ASSERT_TRUE(drives.SetDrive('P'));
+
+    CdDrive o('O'); // a drive added while the wizard runs, before the selected one
+    ASSERT_TRUE(o.Defined());
+    EXPECT_FALSE(has('O'));
+    w.Press(WizardButton::Next);
+    EXPECT_EQ(w.ActiveCaption(), "Select source");
+    EXPECT_TRUE(has('O'));
+    EXPECT_TRUE(has('P'));
+    EXPECT_EQ(drives.Drive(), 'P');
+
+    // The selected drive went away: the first drive of the new list is selected.
+    p.Remove();
+    w.Press(WizardButton::Back);
+    w.Press(WizardButton::Next);
+    EXPECT_FALSE(has('P'));
+    EXPECT_EQ(drives.Drive(), drives.Drives().front());
+}
+
+TEST(RazovivFrame, WelcomeTextScrollsTheWelcomeLines) {
+    Wizard w;
+    ASSERT_TRUE(w.started);
+    ui::ScrollText& text = w.form->JvScrollTextWelcomeText;
+    EXPECT_EQ(text.Lines(), razoviv::WelcomeTextLines());
+    int start = text.Offset();
+    EXPECT_TRUE(test::PumpUntil([&] { return text.Offset() > start + 5; }));
+}
+
+} // namespace
