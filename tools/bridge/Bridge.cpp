@@ -23,8 +23,8 @@ template <typename Fn> Fn WineExport(const char* name) {
 
 // The wrapper around the Unix program. $1: status file, $2: lease file (deleted by Wine when
 // the bridge process ends, however it ends), then the program and its arguments. The tool is
-// stopped when the lease disappears; the status is renamed into place so that it is never read
-// half-written.
+// stopped when the lease disappears, and then nobody waits for its status; otherwise the status
+// is renamed into place so that it is never read half-written.
 constexpr const char* kWrapperScript =
     "status=$1; lease=$2; shift 2\n"
     "echo $$ >\"$status.pid\"\n"
@@ -35,7 +35,11 @@ constexpr const char* kWrapperScript =
     "wait $tool\n"
     "rc=$?\n"
     "kill $guard 2>/dev/null\n"
-    "echo $rc >\"$status.part\" && /bin/mv -f \"$status.part\" \"$status\"\n";
+    "if [ -e \"$lease\" ]; then\n"
+    "  echo $rc >\"$status.part\" && /bin/mv -f \"$status.part\" \"$status\"\n"
+    "else\n"
+    "  /bin/rm -f \"$status.pid\"\n"
+    "fi\n";
 
 std::optional<std::string> ReadSmallFile(const std::wstring& path) {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -5,6 +5,7 @@
 #include "common/Unicode.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -363,6 +364,24 @@ std::string ScratchFolder::Sub(const std::string& relative) const {
     std::string folder = path_ + relative + "\\";
     std::filesystem::create_directories(std::filesystem::path(Widen(folder)));
     return folder;
+}
+
+std::vector<DWORD> ProcessesNamed(const std::string& exeName) {
+    std::vector<DWORD> ids;
+    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
+        return ids;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    const std::wstring wanted = Widen(exeName);
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        std::wstring exe = entry.szExeFile;
+        exe = exe.substr(exe.find_last_of(L"\\/") + 1);
+        if (_wcsicmp(exe.c_str(), wanted.c_str()) == 0)
+            ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
 }
 
 // ---- Window

@@ -65,6 +65,10 @@ class ScratchFolder {
     std::string path_;
 };
 
+// Ids of the running Windows processes with that executable name (letter case ignored), for
+// checking that tools were ended.
+std::vector<DWORD> ProcessesNamed(const std::string& exeName);
+
 enum class Match { Exact, Prefix };
 
 // A window of any process. Non-owning; may go away at any time (then it reads empty).
