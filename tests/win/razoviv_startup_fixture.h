@@ -1,0 +1,203 @@
+#pragma once
+// Fixtures of the wizard's start-up tests: a program folder with the tools a case asks for,
+// drive letters and files in the Wine prefix, the temporary-folder variables, and the form
+// itself. Everything a fixture puts into the prefix is taken away again by its destructor,
+// also when the test fails.
+#include "common/Unicode.h"
+#include "common_test_support.h"
+#include "razoviv/RazovivMainForm.h"
+#include "support/TestPrompter.h"
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvra::test {
+
+// The Unix path of a Windows path, through Wine's own export.
+inline std::string UnixPathOf(const std::string& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn)
+        return {};
+    char* unix = fn(Widen(path).c_str());
+    std::string result = unix ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+inline bool DriveInUse(char letter) {
+    return (GetLogicalDrives() >> (letter - 'A')) & 1;
+}
+
+// A fixed drive at a free letter, backed by a fresh folder. Wine's mount manager defines it
+// the way it does a drive found at start: the letter shows in GetLogicalDrives and its files
+// are reachable. Defined() tells whether it worked (a letter in use is never taken over).
+class PrefixDrive {
+  public:
+    explicit PrefixDrive(char letter) : letter_(letter) {
+        if (DriveInUse(letter))
+            return;
+        std::string unix = UnixPathOf(backing_.path());
+        if (!unix.empty() && unix.back() == '/')
+            unix.pop_back();
+        defined_ = Define(DRIVE_FIXED, unix) && DriveInUse(letter) &&
+                   GetFileAttributesW(Widen(Root()).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    ~PrefixDrive() {
+        if (defined_)
+            Define(DRIVE_NO_ROOT_DIR, {});
+    }
+    PrefixDrive(const PrefixDrive&) = delete;
+    PrefixDrive& operator=(const PrefixDrive&) = delete;
+
+    bool Defined() const { return defined_; }
+    std::string Root() const { return std::string(1, letter_) + ":\\"; }
+
+  private:
+    // The mount manager's request to define (or, without a mount point, remove) a letter.
+    struct UnixDriveRequest {
+        ULONG size, type, fsType;
+        DWORD serial;
+        ULONGLONG unixDevice;
+        WCHAR letter;
+        USHORT mountPointOffset, deviceOffset, labelOffset;
+    };
+    bool Define(UINT type, const std::string& unixPath) {
+        if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
+            return false;
+        Handle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+        if (!manager)
+            return false;
+        std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
+        auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+        request->size = static_cast<ULONG>(buffer.size());
+        request->type = type;
+        request->letter = static_cast<WCHAR>(letter_ - 'A' + 'a');
+        if (!unixPath.empty()) {
+            request->mountPointOffset = sizeof(UnixDriveRequest);
+            unixPath.copy(buffer.data() + sizeof(UnixDriveRequest), unixPath.size());
+        }
+        constexpr DWORD kDefineUnixDrive = 0x6DC080; // 'm', function 32, read and write access
+        return DeviceIoControl(manager.get(), kDefineUnixDrive, buffer.data(),
+                               static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr,
+                               nullptr) != FALSE;
+    }
+
+    char letter_;
+    TempFolder backing_;
+    bool defined_ = false;
+};
+
+// Sets (or, with nothing, removes) an environment variable of the test process until the end
+// of the scope.
+class EnvironmentGuard {
+  public:
+    EnvironmentGuard(const wchar_t* name, const std::optional<std::string>& value) : name_(name) {
+        wchar_t buffer[32768];
+        DWORD n = GetEnvironmentVariableW(name, buffer, 32768);
+        if (n > 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND)
+            previous_ = std::wstring(buffer, n);
+        SetEnvironmentVariableW(name, value ? Widen(*value).c_str() : nullptr);
+    }
+    ~EnvironmentGuard() {
+        SetEnvironmentVariableW(name_.c_str(), previous_ ? previous_->c_str() : nullptr);
+    }
+    EnvironmentGuard(const EnvironmentGuard&) = delete;
+    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+  private:
+    std::wstring name_;
+    std::optional<std::wstring> previous_;
+};
+
+// A file put somewhere into the prefix (a driver in the system folder, a tool under Program
+// Files), with the folders it needed; all of it removed at the end.
+class PrefixFile {
+  public:
+    explicit PrefixFile(const std::string& path) : path_(Widen(path)) {
+        std::error_code ec;
+        for (auto folder = path_.parent_path(); !std::filesystem::exists(folder, ec);
+             folder = folder.parent_path())
+            madeFolders_.insert(madeFolders_.begin(), folder);
+        for (const auto& folder : madeFolders_)
+            std::filesystem::create_directory(folder, ec);
+        existed_ = std::filesystem::exists(path_, ec);
+        if (!existed_)
+            WriteBytes(path, "stand-in");
+    }
+    ~PrefixFile() {
+        std::error_code ec;
+        if (!existed_)
+            std::filesystem::remove(path_, ec);
+        for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it)
+            std::filesystem::remove(*it, ec);
+    }
+    PrefixFile(const PrefixFile&) = delete;
+    PrefixFile& operator=(const PrefixFile&) = delete;
+
+    // False when the file was there before the test: the case cannot say what it means.
+    bool Fresh() const { return !existed_; }
+
+  private:
+    std::filesystem::path path_;
+    std::vector<std::filesystem::path> madeFolders_;
+    bool existed_ = false;
+};
+
+// A program folder holding the given files (small stand-ins: only their presence counts).
+class ProgramFolder {
+  public:
+    explicit ProgramFolder(const std::vector<std::string>& files) {
+        for (const std::string& name : files)
+            WriteBytes(folder_.path() + name, "stand-in for " + name);
+    }
+    const std::string& Path() const { return folder_.path(); }
+    std::string ProgramPath() const { return folder_.path() + "KelvraRazoviv.exe"; }
+
+  private:
+    TempFolder folder_;
+};
+
+// The wizard's form started over a program folder, its prompts answered and recorded, its
+// kills recorded instead of carried out.
+struct StartedForm {
+    StartedForm(const ProgramFolder& folder, std::vector<std::string> arguments = {},
+                const std::function<void(razoviv::TMainForm&)>& beforeStart = {}) {
+        ui::Application::Instance().Initialize();
+        form = std::make_unique<razoviv::TMainForm>(
+            razoviv::StartupEnvironment{folder.ProgramPath(), std::move(arguments)});
+        form->KillProcess = [this](const std::string& name) {
+            kills.push_back(name);
+            return true;
+        };
+        if (beforeStart)
+            beforeStart(*form);
+        started = form->Initialize();
+    }
+    ~StartedForm() {
+        // The window asks the message loop to end as it goes; the test's loop is not the
+        // program's, so that request is dropped.
+        form.reset();
+        MSG msg;
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+    StartedForm(const StartedForm&) = delete;
+    StartedForm& operator=(const StartedForm&) = delete;
+
+    TestPrompter prompts;
+    std::unique_ptr<razoviv::TMainForm> form;
+    std::vector<std::string> kills;
+    bool started = false;
+};
+
+} // namespace kelvra::test

@@ -1,0 +1,398 @@
+// The wizard's start-up in-process: required and optional tools laid out per case, the
+// workspace on the temporary folder's drive, the mount letter, the switch and the source type.
+#include "razoviv_startup_fixture.h"
+
+#include "razoviv/shell/SystemInfo.h"
+#include "ui/Application.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvra {
+namespace {
+
+using razoviv::smCdRom;
+using razoviv::smDaemonTools;
+using razoviv::smFileDisk;
+using razoviv::TMainForm;
+using test::EnvironmentGuard;
+using test::PrefixDrive;
+using test::PrefixFile;
+using test::ProgramFolder;
+using test::ReadBytes;
+using test::StartedForm;
+
+const std::vector<std::string> kRequired = {"isolinux.bin", "Mkisofs.exe"};
+constexpr const char* kFileDiskDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
+constexpr const char* kDaemonTools = R"(C:\Program Files\D-Tools\Daemon.exe)";
+
+std::vector<std::string> With(std::vector<std::string> files,
+                              const std::vector<std::string>& more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
+// The temporary folder moved to a drive of the test's own, so that the workspace and what is
+// copied into it belong to this test alone.
+struct WorkspaceOnDrive {
+    explicit WorkspaceOnDrive(char letter)
+        : drive(letter), temp(drive.Root() + "Temp"), tmpVar(L"TMP", temp), tempVar(L"TEMP", temp) {
+        CreateDirectoryW(Widen(temp).c_str(), nullptr);
+    }
+    PrefixDrive drive;
+    std::string temp;
+    EnvironmentGuard tmpVar, tempVar;
+};
+
+TEST(RazovivStartup, MissingRequiredFileEndsBeforeAnyWindowShows) {
+    const std::vector<std::string> layouts[] = {
+        {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"},
+        {"isolinux.bin", "cdrecord.exe", "syslinux.exe"},
+        {},
+    };
+    for (const auto& files : layouts) {
+        SCOPED_TRACE(testing::PrintToString(files));
+        WorkspaceOnDrive workspace('D');
+        ASSERT_TRUE(workspace.drive.Defined());
+        ProgramFolder folder(files);
+        StartedForm s(folder);
+
+        EXPECT_FALSE(s.started);
+        EXPECT_FALSE(IsWindowVisible(s.form->Handle()));
+        ASSERT_EQ(s.prompts.messages.size(), 1u);
+        const test::AskedMessage& m = s.prompts.messages[0];
+        EXPECT_EQ(m.text, "Could not find all required files !\r\n"
+                          "Please copy the next files to the " +
+                              folder.Path() +
+                              " directory. \r\n"
+                              "KelvraRazoviv.exe, isolinux.bin and Mkisofs.exe\r\n"
+                              "Optional: Cdrecord.exe (burn ISO), syslinux.exe (create a "
+                              "bootable USB Vrel stick)");
+        EXPECT_EQ(m.caption, "Kelvra creator");
+        EXPECT_EQ(m.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(m.flags & MB_TYPEMASK, static_cast<UINT>(MB_OK));
+
+        // The workspace is made before the check and stays; nothing was copied into it.
+        EXPECT_EQ(s.form->WorkDir, R"(D:\KelvraTemp)");
+        EXPECT_TRUE(test::FileExists(R"(D:\KelvraTemp)"));
+        EXPECT_FALSE(test::FileExists(R"(D:\KelvraTemp\isolinux.bin)"));
+        EXPECT_EQ(s.form->XcopyExe, R"(C:\windows\system32\Xcopy.exe)");
+    }
+}
+
+TEST(RazovivStartup, StateAndFoldersAfterAStart) {
+    ProgramFolder folder(kRequired);
+    StartedForm s(folder, {}, [](TMainForm& f) {
+        // Whatever a field holds before, the start sets it.
+        f.MountAttempts = 7;
+        f.ImageMounted = true;
+        f.WebconfigPassword = "web";
+        f.RootPassword = "root";
+    });
+    ASSERT_TRUE(s.started);
+    const TMainForm& f = *s.form;
+    EXPECT_TRUE(s.prompts.messages.empty());
+    EXPECT_EQ(f.MountAttempts, 0);
+    EXPECT_FALSE(f.ImageMounted);
+    EXPECT_EQ(f.WebconfigPassword, "");
+    EXPECT_EQ(f.RootPassword, "");
+    EXPECT_TRUE(f.IsWinNT);
+    EXPECT_EQ(f.SystemDrive, 'C');
+    EXPECT_EQ(f.XcopyExe, R"(C:\windows\system32\Xcopy.exe)");
+    EXPECT_EQ(f.DaemonToolsExe, kDaemonTools);
+    EXPECT_EQ(f.LocalBrowserDrive(), folder.Path()[0]);
+    EXPECT_EQ(f.LocalBrowserFolder(), razoviv::sysinfo::DocumentsFolder());
+    EXPECT_FALSE(f.LocalBrowserFolder().empty());
+    EXPECT_FALSE(f.ExpertMode());
+    // Start-up only prepares; the window shows when the program says so.
+    EXPECT_FALSE(IsWindowVisible(f.Handle()));
+    EXPECT_TRUE(s.kills.empty());
+}
+
+TEST(RazovivStartup, WorkspaceFollowsTheTemporaryFoldersDrive) {
+    PrefixDrive drive('D');
+    ASSERT_TRUE(drive.Defined());
+    CreateDirectoryW(L"D:\\Temp", nullptr);
+    CreateDirectoryW(L"D:\\Cwd", nullptr);
+    // The program lies on C:; only the temporary folder decides.
+    ProgramFolder folder(kRequired);
+    ASSERT_EQ(folder.Path()[0], 'C');
+    test::CurrentFolderGuard cwd(R"(D:\Cwd)");
+    using Var = std::optional<std::string>;
+    struct Case {
+        Var tmp, temp;
+        const char* workDir;
+    };
+    const Case cases[] = {
+        {R"(C:\windows\temp)", R"(D:\Temp)", R"(D:\KelvraTemp)"},
+        {R"(D:\Temp)", R"(C:\windows\temp)", R"(C:\KelvraTemp)"},
+        {std::nullopt, R"(C:\windows\temp)", R"(D:\KelvraTemp)"}, // the current folder
+        {R"(C:\windows\temp)", std::nullopt, R"(D:\KelvraTemp)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmp.value_or("<unset>") + " / " + c.temp.value_or("<unset>"));
+        const std::string w = c.workDir;
+        DeleteFileW(Widen(w + R"(\isolinux.bin)").c_str()); // left by an earlier case
+        EnvironmentGuard tmp(L"TMP", c.tmp), temp(L"TEMP", c.temp);
+        StartedForm s(folder);
+        ASSERT_TRUE(s.started);
+        const TMainForm& f = *s.form;
+        EXPECT_EQ(f.WorkDir, w);
+        EXPECT_TRUE(test::FileExists(w));
+        EXPECT_EQ(ReadBytes(w + R"(\isolinux.bin)"), "stand-in for isolinux.bin");
+        EXPECT_EQ(f.WorkRootCopyDir, w + R"(\rootcopy)");
+        EXPECT_EQ(f.CreateIsoBatchFile, w + R"(\CreateISO.bat)");
+        EXPECT_EQ(f.BootConfigFile, w + R"(\isolinux.cfg)");
+        EXPECT_EQ(f.IncludeListFile, w + R"(\include.lst)");
+    }
+}
+
+TEST(RazovivStartup, BootLoaderIsCopiedAgainAtEveryStart) {
+    WorkspaceOnDrive workspace('D');
+    ASSERT_TRUE(workspace.drive.Defined());
+    ProgramFolder folder(kRequired);
+    const std::string copy = R"(D:\KelvraTemp\isolinux.bin)";
+    // A longer copy from an earlier start, then two starts with new contents.
+    CreateDirectoryW(L"D:\\KelvraTemp", nullptr);
+    test::WriteBytes(copy, std::string(4096, 'o'));
+    for (const std::string content : {"first boot loader", "second, newer boot loader"}) {
+        SCOPED_TRACE(content);
+        test::WriteBytes(folder.Path() + "isolinux.bin", content);
+        StartedForm s(folder);
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(ReadBytes(copy), content);
+        // Without a question of any kind.
+        EXPECT_TRUE(s.prompts.messages.empty());
+        EXPECT_TRUE(s.prompts.dialogs.empty());
+    }
+}
+
+TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
+    struct Case {
+        std::vector<std::string> tools;
+        bool driver, daemon;
+        // expected
+        bool burnAndBoot, stick, isoDefault, isoDaemon, cdEdition;
+    };
+    const Case cases[] = {
+        {{"cdrecord.exe", "syslinux.exe", "FileDisk.exe"},
+         true,
+         true,
+         true,
+         true,
+         true,
+         true,
+         false},
+        {{"cdrecord.exe", "FileDisk.exe"}, true, false, true, false, true, false, false},
+        {{"cdrecord.exe", "syslinux.exe", "FileDisk.exe"},
+         false,
+         false,
+         true,
+         true,
+         false,
+         false,
+         true},
+        {{"cdrecord.exe", "syslinux.exe"}, true, true, true, true, false, true, true},
+        {{"syslinux.exe", "FileDisk.exe"}, true, false, false, true, true, false, true},
+        {{}, false, false, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(c.tools) << " driver " << c.driver
+                                        << " daemon " << c.daemon);
+        std::optional<PrefixFile> driver, daemon;
+        if (c.driver)
+            driver.emplace(kFileDiskDriver);
+        if (c.daemon)
+            daemon.emplace(kDaemonTools);
+        ASSERT_EQ(test::FileExists(kFileDiskDriver), c.driver);
+        ASSERT_EQ(test::FileExists(kDaemonTools), c.daemon);
+
+        ProgramFolder folder(With(kRequired, c.tools));
+        StartedForm s(folder);
+        ASSERT_TRUE(s.started);
+        TMainForm& f = *s.form;
+        EXPECT_EQ(f.HasCdrecord, c.burnAndBoot);
+        EXPECT_EQ(f.HasSyslinux, c.stick);
+        EXPECT_EQ(f.JvWizardInteriorPage7.Enabled(), c.burnAndBoot);
+        EXPECT_EQ(f.JvWizardInteriorPage8.Enabled(), c.burnAndBoot);
+        EXPECT_EQ(f.JvWizardInteriorPage9.Enabled(), c.stick);
+        for (ui::WizardPage* page :
+             {&f.JvWizardInteriorPage1, &f.JvWizardInteriorPage2, &f.JvWizardInteriorPage3,
+              &f.JvWizardInteriorPage4, &f.JvWizardInteriorPage5, &f.JvWizardInteriorPage6})
+            EXPECT_TRUE(page->Enabled()) << page->Caption();
+
+        // What the user sees: the radio buttons' own windows.
+        const ui::RadioGroup& mode = f.JvRadioGroupMode;
+        EXPECT_TRUE(mode.Enabled());
+        EXPECT_TRUE(IsWindowEnabled(mode.ItemHandle(0)));
+        EXPECT_EQ(mode.ItemEnabled(1), c.isoDefault);
+        EXPECT_EQ(IsWindowEnabled(mode.ItemHandle(1)) != FALSE, c.isoDefault);
+        EXPECT_EQ(mode.ItemEnabled(2), c.isoDaemon);
+        EXPECT_EQ(IsWindowEnabled(mode.ItemHandle(2)) != FALSE, c.isoDaemon);
+
+        const std::string caption = "Kelvra Razoviv - by the Kelvra team - version 1.4.1";
+        EXPECT_EQ(f.Caption(), c.cdEdition ? caption + " CD-edition" : caption);
+        EXPECT_TRUE(s.prompts.messages.empty());
+    }
+}
+
+TEST(RazovivStartup, SourceChoicesFollowTheToolsAtEveryCall) {
+    ProgramFolder folder(With(kRequired, {"FileDisk.exe"}));
+    ASSERT_FALSE(test::FileExists(kFileDiskDriver));
+    StartedForm s(folder);
+    ASSERT_TRUE(s.started);
+    ui::RadioGroup& mode = s.form->JvRadioGroupMode;
+    EXPECT_FALSE(mode.ItemEnabled(1));
+    {
+        PrefixFile driver(kFileDiskDriver);
+        PrefixFile daemon(kDaemonTools);
+        s.form->UpdateSourceChoices(true);
+        EXPECT_TRUE(mode.ItemEnabled(1));
+        EXPECT_TRUE(mode.ItemEnabled(2));
+        // Locked while an image is mounted: every item greyed, the choices kept for later.
+        s.form->UpdateSourceChoices(false);
+        EXPECT_FALSE(mode.Enabled());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(IsWindowEnabled(mode.ItemHandle(i))) << i;
+        s.form->UpdateSourceChoices(true);
+        EXPECT_TRUE(mode.Enabled());
+        EXPECT_TRUE(IsWindowEnabled(mode.ItemHandle(1)));
+    }
+    // The tools went away: the next call sees it.
+    s.form->UpdateSourceChoices(true);
+    EXPECT_TRUE(IsWindowEnabled(mode.ItemHandle(0)));
+    EXPECT_FALSE(IsWindowEnabled(mode.ItemHandle(1)));
+    EXPECT_FALSE(IsWindowEnabled(mode.ItemHandle(2)));
+}
+
+TEST(RazovivStartup, MountDriveIsTheFirstFreeLetterFromC) {
+    ASSERT_TRUE(test::DriveInUse('C'));
+    struct Case {
+        std::string taken;
+        char expected;
+    };
+    const Case cases[] = {
+        {"DEF", 'G'},  // G: and H: free
+        {"DEFH", 'G'}, // a gap before higher letters
+        {"DEFG", 'H'},
+    };
+    ProgramFolder folder(kRequired);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken);
+        for (char letter = 'D'; letter <= 'H'; ++letter)
+            ASSERT_FALSE(test::DriveInUse(letter)) << letter << ": is in use in the prefix";
+        std::vector<std::unique_ptr<PrefixDrive>> drives;
+        for (char letter : c.taken) {
+            drives.push_back(std::make_unique<PrefixDrive>(letter));
+            ASSERT_TRUE(drives.back()->Defined()) << letter;
+        }
+        StartedForm s(folder);
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(s.form->MountDrive, c.expected);
+    }
+}
+
+TEST(RazovivStartup, ExpertSwitchOnlyAsFirstArgument) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool expert;
+    };
+    const Case cases[] = {
+        {{"-eXpert"}, true},
+        {{"-EXPERT", "-x"}, true},
+        {{"-x", "-EXPERT"}, false},
+        {{}, false},
+    };
+    ProgramFolder folder(kRequired);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        StartedForm s(folder, c.arguments);
+        ASSERT_TRUE(s.started);
+        EXPECT_EQ(s.form->ExpertMode(), c.expert);
+    }
+}
+
+TEST(RazovivStartup, HintsGoToTheStatusBarAndHideAfterASecond) {
+    ui::Application& app = ui::Application::Instance();
+    app.OnHint = nullptr;
+    app.SetHintHidePause(2500);
+    ProgramFolder folder(kRequired);
+    StartedForm s(folder);
+    ASSERT_TRUE(s.started);
+    EXPECT_TRUE(app.ShowHint());
+    EXPECT_EQ(app.HintHidePause(), 1000);
+    ASSERT_TRUE(app.OnHint);
+    app.OnHint("Mount|Mount the ISO file to a free drive letter");
+    EXPECT_EQ(s.form->JvStatusBar1.SimpleText(), "Mount the ISO file to a free drive letter");
+    // The tooltips made while the window was built follow the setting too.
+    HWND tip = s.form->JvWizardInteriorPage2.Tooltip();
+    EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 1000);
+}
+
+// ---- the source type
+
+struct SourceRow {
+    int item;
+    razoviv::TSourceMode mode;
+    bool discControls; // JvGroupBox12 and JvDriveComboCDROM; the image controls are the opposite
+};
+
+void ExpectSourceRow(const TMainForm& f, const SourceRow& row) {
+    EXPECT_EQ(f.JvRadioGroupMode.ItemIndex(), row.item);
+    EXPECT_EQ(f.SourceMode, row.mode);
+    EXPECT_EQ(IsWindowEnabled(f.JvGroupBox12.Handle()) != FALSE, row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.JvDriveComboCDROM.Handle()) != FALSE, row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.Handle()) != FALSE, !row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.JvXPButtonMount.Handle()) != FALSE, !row.discControls);
+}
+
+TEST(RazovivSourceType, TheFirstChoiceTakesEffectAtStart) {
+    ProgramFolder folder(kRequired);
+    StartedForm s(folder, {}, [](TMainForm& f) { f.SourceMode = smFileDisk; });
+    ASSERT_TRUE(s.started);
+    ExpectSourceRow(*s.form, {0, smCdRom, true});
+}
+
+TEST(RazovivSourceType, EachChoiceSetsTheModeAndItsControls) {
+    ProgramFolder folder(kRequired);
+    StartedForm s(folder);
+    ASSERT_TRUE(s.started);
+    TMainForm& f = *s.form;
+    const SourceRow rows[] = {
+        {1, smFileDisk, false}, {0, smCdRom, true},        {2, smDaemonTools, false},
+        {1, smFileDisk, false}, {2, smDaemonTools, false}, {0, smCdRom, true},
+    };
+    for (const SourceRow& row : rows) {
+        SCOPED_TRACE(row.item);
+        f.JvRadioGroupMode.SetItemIndex(row.item);
+        ExpectSourceRow(f, row);
+    }
+}
+
+TEST(RazovivSourceType, ChangingTheTypeKeepsTheImageNameAndTheMountedImage) {
+    ProgramFolder folder(kRequired);
+    StartedForm s(folder);
+    ASSERT_TRUE(s.started);
+    TMainForm& f = *s.form;
+    const std::string image = R"(C:\Images\vrel-6.0.iso)";
+    f.JvRadioGroupMode.SetItemIndex(1);
+    f.JvFilenameEditISOFilename.SetText(image);
+    f.ImageMounted = true;
+    f.SourceDrive = f.MountDrive;
+    for (int item : {0, 2, 1, 0}) {
+        SCOPED_TRACE(item);
+        f.JvRadioGroupMode.SetItemIndex(item);
+        EXPECT_EQ(f.JvFilenameEditISOFilename.Text(), image);
+        EXPECT_TRUE(f.ImageMounted);
+        EXPECT_EQ(f.SourceDrive, f.MountDrive);
+    }
+    EXPECT_TRUE(s.kills.empty());
+    EXPECT_TRUE(s.prompts.messages.empty());
+}
+
+} // namespace
+} // namespace kelvra
