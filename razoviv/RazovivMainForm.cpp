@@ -79,7 +79,8 @@ void TMainForm::CreateComponents() {
     JvDriveComboCDROM.Create(JvGroupBox12.At(16, 22, 145, 21), {DRIVE_CDROM});
     JvGroupBox1.Create(source.At(kPageLeft, 216, kPageInnerWidth, 57),
                        "Select an Vrel ISO image:");
-    JvFilenameEditISOFilename.Create(JvGroupBox1.At(16, 22, 449, 21));
+    JvFilenameEditISOFilename.Create(JvGroupBox1.At(16, 22, 449, 21),
+                                     "Vrel ISO Image files (*.iso)|*.iso");
     JvFilenameEditISOFilename.SetHint("Select a Vrel ISO image file");
     JvXPButtonMount.Create(source.At(kPageLeft, 288, 75, 25), "Mount");
     JvXPButtonMount.SetHint("Mount the ISO file to a free drive letter");

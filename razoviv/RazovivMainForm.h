@@ -4,7 +4,7 @@
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/DriveCombo.h"
-#include "ui/Edit.h"
+#include "ui/FileNameEdit.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
 #include "ui/LinkLabel.h"
@@ -104,7 +104,7 @@ class TMainForm : public ui::Form {
     ui::GroupBox JvGroupBox12;
     ui::DriveCombo JvDriveComboCDROM;
     ui::GroupBox JvGroupBox1;
-    ui::Edit JvFilenameEditISOFilename;
+    ui::FileNameEdit JvFilenameEditISOFilename;
     ui::Button JvXPButtonMount;
     // Boot Kelvra
     ui::GroupBox JvGroupBoxWhatsNext;

@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "common/Unicode.h"
 
+#include <algorithm>
+
 namespace kelvra::ui {
 
 namespace {
@@ -31,7 +33,8 @@ void ScrollText::Create(const Place& place, const std::vector<std::string>& line
     lines_ = lines;
     LOGFONTW lf{};
     GetObjectW(DefaultFont(), sizeof lf, &lf);
-    lf.lfHeight = -MulDiv(points, Scale(96), 72);
+    const int dpi = Scale(96); // screen pixels per inch
+    lf.lfHeight = -MulDiv(points, dpi, 72);
     font_ = CreateFontIndirectW(&lf);
     HWND hwnd = CreateChild(place, windowClass, "", WS_VISIBLE);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -42,6 +45,10 @@ void ScrollText::Create(const Place& place, const std::vector<std::string>& line
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
     lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
+    // The first lines are in view from the start; later rounds enter at the bottom edge.
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    offset_ = std::max(0, static_cast<int>(r.bottom) - lineHeight_ / 2);
     SetActive(true);
 }
 

@@ -237,8 +237,17 @@ void Wizard::Cancel() {
 void Wizard::UpdateButtons() {
     if (!active_)
         return;
-    // Visible buttons line up from the right edge; Back and Next sit side by side. The
-    // start and end page buttons go to the left, after the route map.
+    // Visible buttons line up from the right edge, Back and Next side by side; the start and
+    // end page buttons go to the left, after the route map. Only what changes is touched, so
+    // that the bar does not flicker on every page change.
+    auto place = [this](WizardButton b, int x, int y, int w) {
+        HWND hwnd = buttons_[Index(b)].Handle();
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&r), 2);
+        if (r.left != Scale(x) || r.top != Scale(y) || r.right - r.left != Scale(w))
+            buttons_[Index(b)].SetBounds(x, y, w, kButtonHeight);
+    };
     int right = width_ - kButtonGap;
     int top = pageHeight_ + (kButtonBarHeight - kButtonHeight) / 2;
     bool first = true, nextShown = false;
@@ -249,14 +258,14 @@ void Wizard::UpdateButtons() {
         if (!first && !(b == WizardButton::Back && nextShown))
             right -= kButtonGap;
         right -= kButtonWidth;
-        buttons_[Index(b)].SetBounds(right, top, kButtonWidth, kButtonHeight);
+        place(b, right, top, kButtonWidth);
         nextShown = b == WizardButton::Next;
         first = false;
     }
     int left = kRouteMapWidth + kButtonGap;
     for (WizardButton b : {WizardButton::Start, WizardButton::Last}) {
         if (active_->ButtonVisible(b)) {
-            buttons_[Index(b)].SetBounds(left, top, kButtonWidth + 20, kButtonHeight);
+            place(b, left, top, kButtonWidth + 20);
             left += kButtonWidth + 20 + kButtonGap;
         }
     }
@@ -267,8 +276,11 @@ void Wizard::UpdateButtons() {
             enabled = enabled && Neighbour(active_, -1);
         if (b == WizardButton::Next)
             enabled = enabled && Neighbour(active_, +1);
-        buttons_[i].SetEnabled(enabled);
-        buttons_[i].SetVisible(active_->ButtonVisible(b));
+        ui::Button& button = buttons_[i];
+        if (button.Enabled() != enabled)
+            button.SetEnabled(enabled);
+        if (button.Visible() != active_->ButtonVisible(b))
+            button.SetVisible(active_->ButtonVisible(b));
     }
 }
 

@@ -1,0 +1,111 @@
+// KelvraRazoviv as a user meets it: the real program in a program folder with every tool
+// beside it, walked with Next through all pages and back with Back, a screenshot of each page
+// kept in the build tree, and ended with Cancel.
+#include "Automation.h"
+#include "common/Unicode.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace kelvra::e2e;
+
+namespace {
+
+const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
+const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
+const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
+
+const std::vector<std::string> kPages = {"Welcome",        "Select source",       "Add modules",
+                                         "Remove modules", "Modify boot options", "Create Kelvra",
+                                         "Burn Kelvra",    "Create Kelvra stick", "Boot Kelvra"};
+
+bool CopyTo(const std::string& from, const std::string& to) {
+    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
+}
+
+// The page on show: the wizard's visible page window, named after the page.
+std::string ShownPage(const Window& main) {
+    for (const Window& w : main.Children("KelvraWindow"))
+        if (w.Visible() && !w.Text().empty())
+            return w.Text();
+    return {};
+}
+
+// Keeps what the window shows once its pending paints are done.
+bool Screenshot(const Window& main, int index) {
+    RedrawWindow(main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    char name[32];
+    std::snprintf(name, sizeof name, "wizard-%02d.png", index);
+    return SaveScreenshot(main, kScreenshots + name);
+}
+
+TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
+    ScratchFolder folder("kelvra-e2e-wizard");
+    const std::string exe = folder.Path() + "KelvraRazoviv.exe";
+    ASSERT_TRUE(CopyTo(kProgramExe, exe)) << kProgramExe;
+    ASSERT_TRUE(CopyTo(kIsolinuxBin, folder.Path() + "isolinux.bin")) << kIsolinuxBin;
+    // The tools only need to be there for their pages to be offered.
+    for (const char* tool : {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"})
+        ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
+    CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+
+    Program app = Program::Start(exe);
+    ASSERT_TRUE(app);
+    Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    ASSERT_TRUE(main);
+    Window next = main.Find("Button", "&Next >");
+    Window back = main.Find("Button", "< &Back");
+    Window cancel = main.Find("Button", "Cancel");
+    Window finish = main.Find("Button", "&Finish");
+    ASSERT_TRUE(next && back && cancel && finish);
+    Window link = main.Find("KelvraLinkLabel", 0);
+    EXPECT_EQ(link.Text(), "Check for updates..");
+    EXPECT_TRUE(link.Visible());
+
+    int shot = 0;
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[0]; })) << ShownPage(main);
+    EXPECT_FALSE(back.Enabled());
+    EXPECT_TRUE(Screenshot(main, ++shot));
+    for (size_t i = 1; i < kPages.size(); ++i) {
+        ASSERT_TRUE(next.Click()) << "on " << kPages[i - 1];
+        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[i]; }))
+            << "expected " << kPages[i] << ", shows " << ShownPage(main);
+        EXPECT_TRUE(Screenshot(main, ++shot));
+    }
+    // The last page: Back and Finish only.
+    EXPECT_FALSE(next.Visible());
+    EXPECT_FALSE(cancel.Visible());
+    EXPECT_TRUE(finish.Visible());
+    EXPECT_TRUE(main.Find("Button", " Shutdown Windows and boot Kelvra CD or USB stick"));
+
+    for (size_t i = kPages.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(back.Click()) << "on " << kPages[i];
+        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[i - 1]; }))
+            << "expected " << kPages[i - 1] << ", shows " << ShownPage(main);
+    }
+    EXPECT_EQ(link.Text(), "Check for updates..");
+
+    // Cancel asks first; No keeps the wizard, Yes ends it.
+    for (const char* answer : {"No", "Yes"}) {
+        ASSERT_TRUE(cancel.Click());
+        MessageBoxView box = app.WaitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box.caption, "Kelvra creator");
+        EXPECT_EQ(box.text, "Close the Kelvra creator wizard?");
+        EXPECT_EQ(box.icon, MessageIcon::Question);
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
+        ASSERT_TRUE(box.Press(answer));
+        if (std::string(answer) == "No") {
+            ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+            EXPECT_TRUE(app.Running());
+            EXPECT_EQ(ShownPage(main), "Welcome");
+        }
+    }
+    EXPECT_TRUE(app.WaitForExit());
+}
+
+} // namespace
