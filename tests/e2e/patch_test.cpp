@@ -206,7 +206,7 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     ASSERT_TRUE(WaitFor([&] { return Field(2).Text() == newImage; })) << Field(2).Text();
     EXPECT_EQ(Field(1).Text(), diffFile);
     EXPECT_TRUE(PatchButton().Enabled());
-    EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "patch-files-chosen.png"));
+    EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "patch-files-chosen.png", true));
 
     MessageBoxView end = Patch();
     ASSERT_TRUE(end);
@@ -214,7 +214,7 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
     EXPECT_EQ(end.icon, MessageIcon::Information) << ToString(end.icon);
     EXPECT_EQ(end.buttons, std::vector<std::string>{"OK"});
-    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-success.png"));
+    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-success.png", true));
     EXPECT_TRUE(end.Press("OK"));
 
     std::optional<std::string> made = ReadBytes(newImage);
@@ -244,7 +244,7 @@ TEST_F(PatchE2eTest, ADiffFileForAnotherImageIsRefused) {
     EXPECT_EQ(refusal.text, "This patch file doesn't seems to be for " + otherImage);
     EXPECT_EQ(refusal.icon, MessageIcon::Error) << ToString(refusal.icon);
     EXPECT_EQ(refusal.buttons, std::vector<std::string>{"OK"});
-    EXPECT_TRUE(SaveScreenshot(refusal.window, kScreenshots + "patch-refused.png"));
+    EXPECT_TRUE(SaveScreenshot(refusal.window, kScreenshots + "patch-refused.png", true));
     EXPECT_TRUE(refusal.Press("OK"));
 
     EXPECT_TRUE(WaitFor([&] { return Field(1).Text().empty(); })) << Field(1).Text();
@@ -266,7 +266,7 @@ TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorNotInSuccess) {
     EXPECT_EQ(end.text, "The new image " + newImage +
                             " was not created.\r\nPlease check the old image and the diff file.");
     EXPECT_EQ(end.icon, MessageIcon::Error) << ToString(end.icon);
-    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-failed.png"));
+    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-failed.png", true));
     EXPECT_TRUE(end.Press("OK"));
     EXPECT_FALSE(FileExists(newImage));
     Close();

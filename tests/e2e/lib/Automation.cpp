@@ -738,7 +738,7 @@ bool ChooseFile(const Program& program, const Window& browseButton, const std::s
     return WaitFor([handle] { return !IsWindow(handle) || !IsWindowVisible(handle); }, limitMs);
 }
 
-bool SaveScreenshot(const Window& window, const std::string& path) {
+bool SaveScreenshot(const Window& window, const std::string& path, bool clientOnly) {
     RECT rect{};
     if (window) {
         SetWindowPos(window.Handle(), HWND_TOP, 0, 0, 0, 0,
@@ -746,6 +746,10 @@ bool SaveScreenshot(const Window& window, const std::string& path) {
         RedrawWindow(window.Handle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
         rect = window.ScreenRect();
+        if (clientOnly) {
+            GetClientRect(window.Handle(), &rect);
+            MapWindowPoints(window.Handle(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        }
     } else {
         rect = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }

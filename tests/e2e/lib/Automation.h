@@ -181,6 +181,8 @@ bool ChooseFile(const Program& program, const Window& browseButton, const std::s
 
 // Saves what the screen shows of a window (or, given no window, the whole screen) to a file:
 // .png through ImageMagick's convert, anything else as a BMP. The window is raised first.
-bool SaveScreenshot(const Window& window, const std::string& path);
+// clientOnly leaves out the frame and caption, which Xvfb without a window manager does not
+// draw anyway.
+bool SaveScreenshot(const Window& window, const std::string& path, bool clientOnly = false);
 
 } // namespace kelvra::e2e
