@@ -272,18 +272,29 @@ TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorNotInSuccess) {
     Close();
 }
 
-TEST_F(PatchE2eTest, CloseDuringARunEndsBspatchAndThenTheProgram) {
-    StartProgram(work.Sub("program"), kEndlessBspatch);
-    ChooseBoth(oldImage, diffFile);
-    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
-    ASSERT_TRUE(PatchButton().Click());
-    std::string pid;
-    ASSERT_TRUE(WaitFor([&] {
-        pid = ReadBytes(oldImage).value_or("");
-        return pid.size() < 16 && !pid.empty() && pid.back() == '\n';
-    })) << "bspatch did not start";
-    pid.pop_back();
-    const std::string tool = DosPath("/proc/" + pid);
+class PatchE2eRunningTest : public PatchE2eTest {
+  protected:
+    // Starts a run with a bspatch.exe that does not end; returns the path under which its
+    // Unix tool shows in /proc.
+    std::string StartEndlessRun() {
+        StartProgram(work.Sub("program"), kEndlessBspatch);
+        ChooseBoth(oldImage, diffFile);
+        EXPECT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+        EXPECT_TRUE(PatchButton().Click());
+        std::string pid;
+        EXPECT_TRUE(WaitFor([&] {
+            pid = ReadBytes(oldImage).value_or("");
+            return pid.size() < 16 && !pid.empty() && pid.back() == '\n';
+        })) << "bspatch did not start";
+        if (pid.empty())
+            return {};
+        pid.pop_back();
+        return DosPath("/proc/" + pid);
+    }
+};
+
+TEST_F(PatchE2eRunningTest, CloseDuringARunEndsBspatchAndThenTheProgram) {
+    const std::string tool = StartEndlessRun();
     ASSERT_TRUE(FileExists(tool));
     EXPECT_FALSE(PatchButton().Enabled()) << "Patch during the run";
     EXPECT_EQ(ProcessesNamed("bspatch.exe").size(), 1u);
@@ -293,6 +304,24 @@ TEST_F(PatchE2eTest, CloseDuringARunEndsBspatchAndThenTheProgram) {
     EXPECT_EQ(app.ExitCode(), 0u);
     EXPECT_TRUE(ProcessesNamed("bspatch.exe").empty());
     EXPECT_TRUE(WaitFor([&] { return !FileExists(tool); })) << "bspatch's tool still runs";
+}
+
+TEST_F(PatchE2eRunningTest, ClosingByTheTitleBarLeavesARunningBspatchAlone) {
+    const std::string tool = StartEndlessRun();
+    ASSERT_TRUE(FileExists(tool));
+    ASSERT_TRUE(main.Close());
+    ASSERT_TRUE(app.WaitForExit()) << "the program must end while bspatch runs";
+    std::vector<DWORD> left = ProcessesNamed("bspatch.exe");
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_TRUE(FileExists(tool));
+    // Ours to clean up now.
+    for (DWORD pid : left) {
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !FileExists(tool); }));
 }
 
 // The workspace (C:\KelvraTemp) and the program folder on different drives: PatchISO.bat must

@@ -462,6 +462,10 @@ bool Window::Click() const {
     return PostMessageW(hwnd_, BM_CLICK, 0, 0) != FALSE;
 }
 
+bool Window::Close() const {
+    return *this && PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE;
+}
+
 bool Window::Checked() const {
     return SendWithLimit(hwnd_, BM_GETCHECK) == BST_CHECKED;
 }

@@ -100,6 +100,8 @@ class Window {
     // Presses a button, check box or radio button (BM_CLICK, posted). False when the window
     // is gone or disabled: a user cannot press a disabled button either.
     bool Click() const;
+    // Asks a top-level window to close, as its title bar's close button does.
+    bool Close() const;
     // Check box and radio button state.
     bool Checked() const;
     // Replaces the text of an edit control (WM_SETTEXT; the control notifies its parent).
