@@ -33,6 +33,12 @@ void FileNameEdit::SetHint(const std::string& hint) {
     button_.SetHint(hint);
 }
 
+void FileNameEdit::SetEnabled(bool enabled) {
+    Control::SetEnabled(enabled);
+    edit_.SetEnabled(enabled);
+    button_.SetEnabled(enabled);
+}
+
 void FileNameEdit::Browse() {
     FileDialogRequest request;
     request.filter = filter_;

@@ -24,6 +24,8 @@ class FileNameEdit : public Control, public Container {
     void SetReadOnly(bool readOnly) { edit_.SetReadOnly(readOnly); }
     // The hint shows over the field and its button.
     void SetHint(const std::string& hint);
+    // The field and its button are greyed together, as one control.
+    void SetEnabled(bool enabled);
     // What a click on the browse button does.
     void Browse();
 
