@@ -341,12 +341,16 @@ struct SourceRow {
     bool discControls; // JvGroupBox12 and JvDriveComboCDROM; the image controls are the opposite
 };
 
-void ExpectSourceRow(const TMainForm& f, const SourceRow& row) {
+void ExpectSourceRow(TMainForm& f, const SourceRow& row) {
     EXPECT_EQ(f.JvRadioGroupMode.ItemIndex(), row.item);
     EXPECT_EQ(f.SourceMode, row.mode);
     EXPECT_EQ(IsWindowEnabled(f.JvGroupBox12.Handle()) != FALSE, row.discControls);
     EXPECT_EQ(IsWindowEnabled(f.JvDriveComboCDROM.Handle()) != FALSE, row.discControls);
-    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.Handle()) != FALSE, !row.discControls);
+    // The image field as the user sees it: its edit and its browse button.
+    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.Field().Handle()) != FALSE,
+              !row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.BrowseButton().Handle()) != FALSE,
+              !row.discControls);
     EXPECT_EQ(IsWindowEnabled(f.JvXPButtonMount.Handle()) != FALSE, !row.discControls);
 }
 
@@ -380,13 +384,13 @@ TEST(RazovivSourceType, ChangingTheTypeKeepsTheImageNameAndTheMountedImage) {
     TMainForm& f = *s.form;
     const std::string image = R"(C:\Images\vrel-6.0.iso)";
     f.JvRadioGroupMode.SetItemIndex(1);
-    f.JvFilenameEditISOFilename.SetText(image);
+    f.JvFilenameEditISOFilename.SetFileName(image);
     f.ImageMounted = true;
     f.SourceDrive = f.MountDrive;
     for (int item : {0, 2, 1, 0}) {
         SCOPED_TRACE(item);
         f.JvRadioGroupMode.SetItemIndex(item);
-        EXPECT_EQ(f.JvFilenameEditISOFilename.Text(), image);
+        EXPECT_EQ(f.JvFilenameEditISOFilename.FileName(), image);
         EXPECT_TRUE(f.ImageMounted);
         EXPECT_EQ(f.SourceDrive, f.MountDrive);
     }
