@@ -8,8 +8,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 case "${1:-}" in
-"") program=KelvraRazoviv; title="Kelvra Razoviv" ;;
-patch) program=KelvraPatch; title="Kelvra Patch" ;;
+"") program=KelvraRazoviv ;;
+patch) program=KelvraPatch ;;
 *) echo "usage: $0 [patch]" >&2; exit 2 ;;
 esac
 
@@ -18,15 +18,7 @@ bash "$root/scripts/build.sh"
 
 win="$root/build/win"
 dist="$win/dist"
-if cmake --build "$win" --target help | grep -q '\bdist\b'; then
-    cmake --build "$win" --target dist >/dev/null
-else
-    # The program folder by hand: the programs, the tool stand-ins and the boot loader image.
-    mkdir -p "$dist"
-    find "$win/razoviv" "$win/patch" "$win/tools" -maxdepth 2 -name '*.exe' \
-        -exec cp -f {} "$dist/" \; 2>/dev/null || true
-    cp -f /usr/lib/ISOLINUX/isolinux.bin "$dist/"
-fi
+cmake --build "$win" --target dist >/dev/null
 [ -f "$dist/$program.exe" ] || { echo "$dist/$program.exe was not built" >&2; exit 1; }
 
 # A prefix of its own, apart from the tests' prefixes.
@@ -42,7 +34,12 @@ cleanup() {
     fi
 }
 trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+display_usable() {
+    [ -n "${DISPLAY:-}" ] || return 1
+    command -v xdpyinfo >/dev/null || return 0
+    xdpyinfo >/dev/null 2>&1
+}
+if ! display_usable; then
     numfile=$(mktemp)
     Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$numfile" 2>/dev/null &
     xvfb_pid=$!
@@ -58,11 +55,12 @@ fi
 (cd "$dist" && exec wine "$program.exe" </dev/null >/dev/null 2>&1) &
 program_pid=$!
 
-# The first window: its X name is the window caption.
+# The first window: the program's own, or the message of a failed start ("Kelvra creator").
+# Its X name is the window caption.
 shown=no
 for i in $(seq 600); do
     if command -v xwininfo >/dev/null; then
-        if xwininfo -root -tree 2>/dev/null | grep -q "\"$title"; then
+        if xwininfo -root -tree 2>/dev/null | grep '"Kelvra' >/dev/null; then
             shown=yes
             break
         fi
@@ -73,15 +71,13 @@ for i in $(seq 600); do
     kill -0 "$program_pid" 2>/dev/null || break
     sleep 0.1
 done
+if [ "$shown" = no ]; then
+    echo "$program showed no window" >&2
+fi
+sleep 1 # let the window finish painting
 mkdir -p "$win/screenshots"
 shot="$win/screenshots/run-$program.png"
-if [ "$shown" != no ]; then
-    sleep 1 # let the window finish painting
-    import -display "$DISPLAY" -window root "$shot"
-    echo "screenshot: $shot"
-else
-    echo "$program did not show its window" >&2
-fi
+import -display "$DISPLAY" -window root "$shot" && echo "screenshot: $shot"
 
 if [ -n "$xvfb_pid" ]; then
     echo "$program was ended (it had no display to be used on)"
