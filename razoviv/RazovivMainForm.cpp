@@ -65,20 +65,19 @@ void TMainForm::CreateComponents() {
     JvWizardInteriorPage1.OnNextButtonClick = [this](bool& stop) {
         JvWizardInteriorPage1NextButtonClick(stop);
     };
-    JvScrollTextWelcomeText.Create(JvWizardInteriorPage1.At(16, 78, JvWizard1.PageWidth() - 32,
-                                                            JvWizard1.PageHeight() - 86),
-                                   WelcomeTextLines(), 10);
+    JvScrollTextWelcomeText.Create(
+        JvWizardInteriorPage1.At(16, 78, JvWizard1.PageWidth() - 32, JvWizard1.PageHeight() - 86),
+        WelcomeTextLines(), 10);
 
     // Select source
     ui::WizardPage& source = JvWizardInteriorPage2;
-    JvRadioGroupMode.Create(source.At(kPageLeft, kPageTop, kPageInnerWidth, 49), "Source type:",
-                            {"CD-ROM", "ISO-Default", "ISO-Daemon tools"});
+    JvRadioGroupMode.Create(source.At(kPageLeft, kPageTop, kPageInnerWidth, 49),
+                            "Source type:", {"CD-ROM", "ISO-Default", "ISO-Daemon tools"});
     JvRadioGroupMode.SetItemIndex(0);
     JvRadioGroupMode.OnClick = [this] { JvRadioGroupModeClick(); };
     JvGroupBox12.Create(source.At(kPageLeft, 148, kPageInnerWidth, 57), "Select CD/DVD drive:");
     JvDriveComboCDROM.Create(JvGroupBox12.At(16, 22, 145, 21), {DRIVE_CDROM});
-    JvGroupBox1.Create(source.At(kPageLeft, 216, kPageInnerWidth, 57),
-                       "Select an Vrel ISO image:");
+    JvGroupBox1.Create(source.At(kPageLeft, 216, kPageInnerWidth, 57), "Select an Vrel ISO image:");
     JvFilenameEditISOFilename.Create(JvGroupBox1.At(16, 22, 449, 21),
                                      "Vrel ISO Image files (*.iso)|*.iso");
     JvFilenameEditISOFilename.SetHint("Select a Vrel ISO image file");

@@ -14,8 +14,8 @@ std::wstring DriveText(char letter) {
     wchar_t label[MAX_PATH + 1]{};
     // An empty drive must not bring up the system's "insert a disk" box.
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    BOOL ok = GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
-                                    0);
+    BOOL ok =
+        GetVolumeInformationW(root, label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
     SetErrorMode(oldMode);
     if (ok && label[0])
         text += L" [" + std::wstring(label) + L"]";
@@ -44,7 +44,8 @@ void DriveCombo::Refresh() {
         if (std::find(types_.begin(), types_.end(), GetDriveTypeW(root)) == types_.end())
             continue;
         drives_.push_back(letter);
-        SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DriveText(letter).c_str()));
+        SendMessageW(Handle(), CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(DriveText(letter).c_str()));
     }
     if (!SetDrive(selected) && !drives_.empty())
         SendMessageW(Handle(), CB_SETCURSEL, 0, 0);

@@ -32,9 +32,9 @@ void RadioGroup::Create(const Place& place, const std::string& caption,
     int inner = place.w - 16;
     for (int i = 0; i < n; ++i) {
         auto item = std::make_unique<Item>(*this, i);
-        item->Create(Place{place.parent, place.x + 8 + i * inner / n, place.y + 20, inner / n - 4,
-                           17},
-                     items[i], i == 0);
+        item->Create(
+            Place{place.parent, place.x + 8 + i * inner / n, place.y + 20, inner / n - 4, 17},
+            items[i], i == 0);
         items_.push_back(std::move(item));
         itemEnabled_.push_back(true);
     }
@@ -44,8 +44,7 @@ void RadioGroup::SetItemIndex(int index) {
     if (index < -1 || index >= ItemCount() || index == index_)
         return;
     for (int i = 0; i < ItemCount(); ++i)
-        SendMessageW(items_[i]->Handle(), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED,
-                     0);
+        SendMessageW(items_[i]->Handle(), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
     Picked(index);
 }
 

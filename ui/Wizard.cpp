@@ -53,7 +53,9 @@ void FillColor(HDC dc, const RECT& rect, COLORREF color) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
-int Index(WizardButton button) { return static_cast<int>(button); }
+int Index(WizardButton button) {
+    return static_cast<int>(button);
+}
 
 } // namespace
 
@@ -79,7 +81,9 @@ void WizardPage::SetButtonVisible(WizardButton button, bool visible) {
         wizard_->UpdateButtons();
 }
 
-bool WizardPage::ButtonVisible(WizardButton button) const { return visible_[Index(button)]; }
+bool WizardPage::ButtonVisible(WizardButton button) const {
+    return visible_[Index(button)];
+}
 
 void WizardPage::SetButtonEnabled(WizardButton button, bool enabled) {
     buttonEnabled_[Index(button)] = enabled;

@@ -37,10 +37,8 @@ void TMainForm::JvWizard1ActivePageChanged() {
     };
     const Link links[] = {
         {&JvWizardInteriorPage1, "Check for updates..", kProductSite, "/"},
-        {&JvWizardInteriorPage2, "Check for new ISO images..", kDistributionSite,
-         "/download.php"},
-        {&JvWizardInteriorPage3, "Check for new new modules..", kDistributionSite,
-         "/modules.php"},
+        {&JvWizardInteriorPage2, "Check for new ISO images..", kDistributionSite, "/download.php"},
+        {&JvWizardInteriorPage3, "Check for new new modules..", kDistributionSite, "/modules.php"},
         {&JvWizardInteriorPage5, "Boot options explained on the net..", kDistributionSite,
          "/cheatcodes.php"},
     };
@@ -56,7 +54,9 @@ void TMainForm::JvWizard1ActivePageChanged() {
     LMDSimpleLabelWWW.SetVisible(false);
 }
 
-void TMainForm::FormShow() { LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTIONTEXT)); }
+void TMainForm::FormShow() {
+    LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+}
 
 void TMainForm::ShowHintInStatusBar(const std::string& hint) {
     JvStatusBar1.SetSimpleText(ui::LongHint(hint));
@@ -79,7 +79,9 @@ void TMainForm::JvWizardInteriorPage8FinishButtonClick() {
     JvWizard1CancelButtonClick();
 }
 
-void TMainForm::JvWizard1CancelButtonClick() { Close(); }
+void TMainForm::JvWizard1CancelButtonClick() {
+    Close();
+}
 
 void TMainForm::FormCloseQuery(bool& canClose) {
     if (ui::ShowMessage(Handle(), "Close the Kelvra creator wizard?", std::string(kMessageCaption),

@@ -3,7 +3,9 @@
 namespace kelvra::razoviv {
 
 namespace {
-void Blank(std::vector<std::string>& lines, int count) { lines.insert(lines.end(), count, ""); }
+void Blank(std::vector<std::string>& lines, int count) {
+    lines.insert(lines.end(), count, "");
+}
 } // namespace
 
 std::vector<std::string> WelcomeTextLines() {

@@ -43,9 +43,9 @@ TEST(RazovivWelcomeText, FixedLinesAppearInOrderAsWritten) {
     EXPECT_EQ(lines.front(), fixed.front());
     // The text ends with the request and three lines of one space.
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
-              (std::vector<std::string>{"Please hit the Next> button to continue.....", " ", " ",
-                                        " "}));
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - 4, lines.end()),
+        (std::vector<std::string>{"Please hit the Next> button to continue.....", " ", " ", " "}));
 }
 
 TEST(RazovivWelcomeText, EveryFeatureLineIsFollowedByAnEmptyLine) {

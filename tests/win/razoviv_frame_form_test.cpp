@@ -99,9 +99,9 @@ class CdDrive {
     bool Define(UINT type, const std::string& unixPath) {
         if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
             return false;
-        HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                     0, nullptr);
+        HANDLE manager =
+            CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         if (manager == INVALID_HANDLE_VALUE)
             return false;
         std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
@@ -171,8 +171,9 @@ bool QuitRequested() {
 }
 
 const std::vector<std::string> kAllPages = {
-    "Welcome",        "Select source", "Add modules",         "Remove modules", "Modify boot options",
-    "Create Kelvra", "Burn Kelvra",   "Create Kelvra stick", "Boot Kelvra"};
+    "Welcome",        "Select source",       "Add modules",
+    "Remove modules", "Modify boot options", "Create Kelvra",
+    "Burn Kelvra",    "Create Kelvra stick", "Boot Kelvra"};
 
 TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
     Wizard w;
@@ -228,18 +229,22 @@ TEST(RazovivFrame, NextAndBackWalkTheEnabledPagesForTheToolsPresent) {
         std::vector<std::string> pages;
     } cases[] = {
         {true, true, kAllPages},
-        {false, true,
+        {false,
+         true,
          {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
           "Create Kelvra", "Create Kelvra stick"}},
-        {true, false,
+        {true,
+         false,
          {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
           "Create Kelvra", "Burn Kelvra", "Boot Kelvra"}},
-        {false, false,
+        {false,
+         false,
          {"Welcome", "Select source", "Add modules", "Remove modules", "Modify boot options",
           "Create Kelvra"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "cdrecord " << c.cdrecord << ", syslinux " << c.syslinux);
+        SCOPED_TRACE(testing::Message()
+                     << "cdrecord " << c.cdrecord << ", syslinux " << c.syslinux);
         Wizard w(c.cdrecord, c.syslinux);
         ASSERT_TRUE(w.started);
         std::vector<std::string> forward{w.ActiveCaption()};

@@ -21,7 +21,8 @@ class Host : public ui::Form {
         Create("host", 699, 470, false);
         wizard.Create(At(0, 0, 699, 470), "Title");
         for (int i = 0; i < pageCount; ++i)
-            wizard.AddPage(pages[i], "Page " + std::to_string(i + 1), "Sub " + std::to_string(i + 1));
+            wizard.AddPage(pages[i], "Page " + std::to_string(i + 1),
+                           "Sub " + std::to_string(i + 1));
         wizard.OnActivePageChanged = [this] { changes.push_back(Active()); };
         wizard.SetActivePage(pages[0]);
         changes.clear();
