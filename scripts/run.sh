@@ -24,7 +24,6 @@ cmake --build "$win" --target dist >/dev/null
 # A prefix of its own, apart from the tests' prefixes.
 export KELVRA_WINE_STATE="$win/run-wine"
 . "$root/scripts/wine-env.sh"
-kelvra_wine_prefix
 
 xvfb_pid=""
 cleanup() {
@@ -51,6 +50,8 @@ if ! display_usable; then
     rm -f "$numfile"
     echo "no display: running on a private Xvfb at $DISPLAY"
 fi
+# After the display: the desktop process that a new prefix starts keeps the display it saw.
+kelvra_wine_prefix
 
 (cd "$dist" && exec wine "$program.exe" </dev/null >/dev/null 2>&1) &
 program_pid=$!
