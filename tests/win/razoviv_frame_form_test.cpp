@@ -2,6 +2,7 @@
 // close request. Each test lays out a program folder of its own and answers the prompts.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/shell/WelcomeText.h"
+#include "support/PrefixDrive.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "common/Unicode.h"
@@ -54,75 +55,6 @@ class ProgramFolder {
   private:
     std::wstring folder_;
     std::vector<std::wstring> files_;
-};
-
-// A CD drive in the Wine prefix at a letter, backed by an empty folder; removed again at the
-// end. The prefix's mount manager defines it, as it does for a real drive.
-class CdDrive {
-  public:
-    explicit CdDrive(char letter) : letter_(letter) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        folder_ = std::string(temp) + "kelvra-cd-" + letter;
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        defined_ = Define(DRIVE_CDROM, UnixPathOf(folder_));
-    }
-    ~CdDrive() { Remove(); }
-    void Remove() {
-        if (defined_)
-            Define(DRIVE_NO_ROOT_DIR, {});
-        defined_ = false;
-        RemoveDirectoryA(folder_.c_str());
-    }
-    bool Defined() const { return defined_; }
-
-  private:
-    // The mount manager's request to define or remove a drive letter.
-    struct UnixDriveRequest {
-        ULONG size, type, fsType;
-        DWORD serial;
-        ULONGLONG unixDevice;
-        WCHAR letter;
-        USHORT mountPointOffset, deviceOffset, labelOffset;
-    };
-    static std::string UnixPathOf(const std::string& path) {
-        using Fn = char*(CDECL*)(LPCWSTR);
-        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        if (!fn)
-            return {};
-        char* unix = fn(Widen(path).c_str());
-        std::string result = unix ? unix : "";
-        HeapFree(GetProcessHeap(), 0, unix);
-        return result;
-    }
-    bool Define(UINT type, const std::string& unixPath) {
-        if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
-            return false;
-        HANDLE manager =
-            CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (manager == INVALID_HANDLE_VALUE)
-            return false;
-        std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
-        auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
-        request->size = static_cast<ULONG>(buffer.size());
-        request->type = type;
-        request->letter = static_cast<WCHAR>(letter_ - 'A' + 'a');
-        if (!unixPath.empty()) {
-            request->mountPointOffset = sizeof(UnixDriveRequest);
-            unixPath.copy(buffer.data() + sizeof(UnixDriveRequest), unixPath.size());
-        }
-        constexpr DWORD kDefineUnixDrive = 0x6DC080; // 'm', function 32, read and write access
-        BOOL ok = DeviceIoControl(manager, kDefineUnixDrive, buffer.data(),
-                                  static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr, nullptr);
-        CloseHandle(manager);
-        return ok != FALSE;
-    }
-
-    char letter_;
-    std::string folder_;
-    bool defined_ = false;
 };
 
 // The form over a program folder, with its kills recorded instead of carried out.
@@ -451,7 +383,7 @@ TEST(RazovivFrame, ClosingWithNoChangesNothing) {
 }
 
 TEST(RazovivFrame, WelcomeNextRereadsTheCdDrivesAndKeepsTheSelectedOne) {
-    CdDrive p('P');
+    test::PrefixDrive p('P', DRIVE_CDROM);
     ASSERT_TRUE(p.Defined()) << "no CD drive could be defined in the prefix";
     Wizard w;
     ASSERT_TRUE(w.started);
@@ -462,7 +394,8 @@ TEST(RazovivFrame, WelcomeNextRereadsTheCdDrivesAndKeepsTheSelectedOne) {
     };
     ASSERT_TRUE(drives.SetDrive('P'));
 
-    CdDrive o('O'); // a drive added while the wizard runs, before the selected one
+    test::PrefixDrive o(
+        'O', DRIVE_CDROM); // a drive added while the wizard runs, before the selected one
     ASSERT_TRUE(o.Defined());
     EXPECT_FALSE(has('O'));
     w.Press(WizardButton::Next);

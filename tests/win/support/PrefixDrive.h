@@ -1,0 +1,96 @@
+#pragma once
+// Drive letters in the Wine prefix for tests, and Wine's mapping of Windows paths to Unix
+// paths. Every letter a test defines is taken away again by the guard's destructor.
+#include "common/Handle.h"
+#include "common/Unicode.h"
+#include "common_test_support.h"
+
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace kelvra::test {
+
+// The Unix path of a Windows path, through Wine's own export.
+inline std::string UnixPathOf(const std::string& path) {
+    using Fn = char*(CDECL*)(LPCWSTR);
+    auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!fn)
+        return {};
+    char* unix = fn(Widen(path).c_str());
+    std::string result = unix ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    return result;
+}
+
+inline bool DriveInUse(char letter) {
+    return (GetLogicalDrives() >> (letter - 'A')) & 1;
+}
+
+// A drive at a free letter (fixed, CD-ROM, ...), backed by a fresh folder. Wine's mount
+// manager defines it the way it does a drive found at start: the letter shows in
+// GetLogicalDrives with its type and its files are reachable. Defined() tells whether it
+// worked (a letter in use is never taken over).
+class PrefixDrive {
+  public:
+    explicit PrefixDrive(char letter, UINT type = DRIVE_FIXED) : letter_(letter) {
+        if (DriveInUse(letter))
+            return;
+        std::string unix = UnixPathOf(backing_.path());
+        if (!unix.empty() && unix.back() == '/')
+            unix.pop_back();
+        defined_ = Define(type, unix) && DriveInUse(letter) &&
+                   GetFileAttributesW(Widen(Root()).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    ~PrefixDrive() { Remove(); }
+    // Takes the letter away again, as when a drive is unplugged.
+    void Remove() {
+        if (defined_)
+            Define(DRIVE_NO_ROOT_DIR, {});
+        defined_ = false;
+    }
+    PrefixDrive(const PrefixDrive&) = delete;
+    PrefixDrive& operator=(const PrefixDrive&) = delete;
+
+    bool Defined() const { return defined_; }
+    std::string Root() const { return std::string(1, letter_) + ":\\"; }
+
+  private:
+    // The mount manager's request to define (or, without a mount point, remove) a letter.
+    struct UnixDriveRequest {
+        ULONG size, type, fsType;
+        DWORD serial;
+        ULONGLONG unixDevice;
+        WCHAR letter;
+        USHORT mountPointOffset, deviceOffset, labelOffset;
+    };
+    bool Define(UINT type, const std::string& unixPath) {
+        if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
+            return false;
+        Handle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+        if (!manager)
+            return false;
+        std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
+        auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+        request->size = static_cast<ULONG>(buffer.size());
+        request->type = type;
+        request->letter = static_cast<WCHAR>(letter_ - 'A' + 'a');
+        if (!unixPath.empty()) {
+            request->mountPointOffset = sizeof(UnixDriveRequest);
+            unixPath.copy(buffer.data() + sizeof(UnixDriveRequest), unixPath.size());
+        }
+        constexpr DWORD kDefineUnixDrive = 0x6DC080; // 'm', function 32, read and write access
+        return DeviceIoControl(manager.get(), kDefineUnixDrive, buffer.data(),
+                               static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr,
+                               nullptr) != FALSE;
+    }
+
+    char letter_;
+    TempFolder backing_;
+    bool defined_ = false;
+};
+
+} // namespace kelvra::test
