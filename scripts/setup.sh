@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make googletest
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-    wine64 wine xvfb xauth imagemagick
+    wine64 wine xvfb xauth x11-utils imagemagick
     genisoimage xorriso isolinux syslinux-common bsdiff)
 missing=()
 for p in "${packages[@]}"; do
