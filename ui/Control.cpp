@@ -33,7 +33,9 @@ SIZE ClientSize(HWND hwnd) {
 }
 } // namespace
 
-int Scale(int designPixels) { return MulDiv(designPixels, ScreenDpi(), 96); }
+int Scale(int designPixels) {
+    return MulDiv(designPixels, ScreenDpi(), 96);
+}
 
 HFONT DefaultFont() {
     static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
@@ -54,10 +56,10 @@ Control::~Control() {
 
 HWND Control::CreateChild(const Place& place, const wchar_t* windowClass, const std::string& text,
                           DWORD style, DWORD exStyle) {
-    HWND hwnd = CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | style,
-                                Scale(place.x), Scale(place.y), Scale(place.w), Scale(place.h),
-                                place.parent->Handle(), nullptr,
-                                Application::Instance().ModuleHandle(), nullptr);
+    HWND hwnd =
+        CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | style, Scale(place.x),
+                        Scale(place.y), Scale(place.w), Scale(place.h), place.parent->Handle(),
+                        nullptr, Application::Instance().ModuleHandle(), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(place.parent->Font()), FALSE);
     Attach(hwnd, place.parent);
     return hwnd;
@@ -82,12 +84,22 @@ Control* Control::FromHandle(HWND hwnd) {
     return nullptr;
 }
 
-void Control::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
-bool Control::Enabled() const { return IsWindowEnabled(hwnd_) != FALSE; }
-void Control::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
-bool Control::Visible() const { return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0; }
+void Control::SetEnabled(bool enabled) {
+    EnableWindow(hwnd_, enabled);
+}
+bool Control::Enabled() const {
+    return IsWindowEnabled(hwnd_) != FALSE;
+}
+void Control::SetVisible(bool visible) {
+    ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+bool Control::Visible() const {
+    return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
-void Control::SetText(const std::string& text) { SetWindowTextW(hwnd_, Widen(text).c_str()); }
+void Control::SetText(const std::string& text) {
+    SetWindowTextW(hwnd_, Widen(text).c_str());
+}
 
 std::string Control::Text() const {
     int n = GetWindowTextLengthW(hwnd_);
@@ -164,23 +176,30 @@ Container::~Container() {
     }
 }
 
-const wchar_t* Container::WindowClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &Container::WindowProc;
-        wc.hInstance = Application::Instance().ModuleHandle();
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-        wc.lpszClassName = L"KelvraWindow";
-        RegisterClassExW(&wc);
-        return L"KelvraWindow";
-    }();
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC proc, LPCWSTR cursor,
+                                   HBRUSH background) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = Application::Instance().ModuleHandle();
+    wc.hCursor = LoadCursorW(nullptr, cursor);
+    wc.hbrBackground = background;
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
     return name;
 }
 
-HFONT Container::Font() const { return DefaultFont(); }
+const wchar_t* Container::WindowClass() {
+    static const wchar_t* name =
+        RegisterWindowClass(L"KelvraWindow", &Container::WindowProc, IDC_ARROW,
+                            reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    return name;
+}
+
+HFONT Container::Font() const {
+    return DefaultFont();
+}
 
 void Container::CreateContainer(HWND parent, int x, int y, int w, int h, DWORD style) {
     CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass(), L"", WS_CHILD | WS_CLIPSIBLINGS | style,
@@ -206,7 +225,9 @@ HWND Container::Tooltip() {
     return tooltip_;
 }
 
-void Container::AddControl(Control* control) { controls_.push_back(control); }
+void Container::AddControl(Control* control) {
+    controls_.push_back(control);
+}
 
 void Container::RemoveControl(Control* control) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());

@@ -110,4 +110,9 @@ class Container {
 // The UI font of the programs (MS Sans Serif 8 pt), shared by every window.
 HFONT DefaultFont();
 
+// Registers a window class of this module once per name (call it from a function-local
+// static) and returns the name. The class icon is the program's first icon resource.
+const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC proc, LPCWSTR cursor = IDC_ARROW,
+                                   HBRUSH background = nullptr);
+
 } // namespace kelvra::ui

@@ -21,16 +21,8 @@ HFONT UnderlinedFont() {
 } // namespace
 
 void LinkLabel::Create(const Place& place, const std::string& text) {
-    static const wchar_t* windowClass = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &LinkLabel::WindowProc;
-        wc.hInstance = Application::Instance().ModuleHandle();
-        wc.hCursor = LoadCursorW(nullptr, IDC_HAND);
-        wc.lpszClassName = L"KelvraLinkLabel";
-        RegisterClassExW(&wc);
-        return wc.lpszClassName;
-    }();
+    static const wchar_t* windowClass =
+        RegisterWindowClass(L"KelvraLinkLabel", &LinkLabel::WindowProc, IDC_HAND);
     HWND hwnd = CreateChild(place, windowClass, text, WS_VISIBLE);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }

@@ -20,16 +20,8 @@ ScrollText::~ScrollText() {
 }
 
 void ScrollText::Create(const Place& place, const std::vector<std::string>& lines, int points) {
-    static const wchar_t* windowClass = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &ScrollText::WindowProc;
-        wc.hInstance = Application::Instance().ModuleHandle();
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"KelvraScrollText";
-        RegisterClassExW(&wc);
-        return wc.lpszClassName;
-    }();
+    static const wchar_t* windowClass =
+        RegisterWindowClass(L"KelvraScrollText", &ScrollText::WindowProc, IDC_ARROW);
     lines_ = lines;
     LOGFONTW lf{};
     GetObjectW(DefaultFont(), sizeof lf, &lf);
