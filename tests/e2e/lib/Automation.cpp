@@ -88,67 +88,69 @@ struct Pixels {
     size_t Stride() const { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
 };
 
+// A 24-bit memory bitmap to draw into; Take() copies its pixels out. Releases its GDI objects.
+class Canvas {
+  public:
+    Canvas(int width, int height) : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
+        px_.width = width;
+        px_.height = height;
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        bitmap_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        old_ = SelectObject(memory_, bitmap_);
+    }
+    ~Canvas() {
+        SelectObject(memory_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(memory_);
+        ReleaseDC(nullptr, screen_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    HDC Screen() const { return screen_; }
+    HDC Memory() const { return memory_; }
+    Pixels Take() {
+        GdiFlush();
+        auto* bytes = static_cast<unsigned char*>(bits_);
+        px_.bgr.assign(bytes, bytes + px_.Stride() * px_.height);
+        return px_;
+    }
+
+  private:
+    Pixels px_;
+    HDC screen_;
+    HDC memory_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
+};
+
 // Copies a screen rectangle into a 24-bit DIB.
 Pixels CaptureScreen(const RECT& rect) {
-    Pixels px;
-    px.width = rect.right - rect.left;
-    px.height = rect.bottom - rect.top;
-    if (px.width <= 0 || px.height <= 0)
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
         return {};
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = px.width;
-    info.bmiHeader.biHeight = px.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, px.width, px.height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    px.bgr.assign(static_cast<unsigned char*>(bits),
-                  static_cast<unsigned char*>(bits) + px.Stride() * px.height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return px;
+    Canvas canvas(width, height);
+    BitBlt(canvas.Memory(), 0, 0, width, height, canvas.Screen(), rect.left, rect.top, SRCCOPY);
+    return canvas.Take();
 }
 
 // A standard icon drawn at the top left of a rectangle filled with the background colour.
 Pixels DrawStandardIcon(const wchar_t* id, int width, int height, COLORREF background) {
-    Pixels px;
-    px.width = width;
-    px.height = height;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    Canvas canvas(width, height);
     HBRUSH brush = CreateSolidBrush(background);
     RECT all{0, 0, width, height};
-    FillRect(memory, &all, brush);
+    FillRect(canvas.Memory(), &all, brush);
     DeleteObject(brush);
-    DrawIconEx(memory, 0, 0, LoadIconW(nullptr, id), GetSystemMetrics(SM_CXICON),
+    DrawIconEx(canvas.Memory(), 0, 0, LoadIconW(nullptr, id), GetSystemMetrics(SM_CXICON),
                GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    px.bgr.assign(static_cast<unsigned char*>(bits),
-                  static_cast<unsigned char*>(bits) + px.Stride() * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return px;
+    return canvas.Take();
 }
 
 COLORREF PixelAt(const Pixels& px, int x, int y) {
