@@ -3,15 +3,12 @@
 #include "common/BatchText.h"
 #include "common/KillProcessByName.h"
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/WelcomeText.h"
 #include "ui/Application.h"
 
 namespace kelvra::razoviv {
 
 namespace {
 constexpr int kClientWidth = 699, kClientHeight = 490;
-constexpr int kPageLeft = 24, kPageTop = 88; // below the page header
-constexpr int kPageInnerWidth = 481;
 } // namespace
 
 TMainForm::TMainForm(StartupEnvironment environment)
@@ -61,41 +58,14 @@ void TMainForm::CreateComponents() {
                              "Check for updates..");
     LMDSimpleLabelWWW.SetHint("Open your Internet browser and ....");
 
-    // Welcome
-    JvWizardInteriorPage1.OnNextButtonClick = [this](bool& stop) {
-        JvWizardInteriorPage1NextButtonClick(stop);
-    };
-    JvScrollTextWelcomeText.Create(
-        JvWizardInteriorPage1.At(16, 78, JvWizard1.PageWidth() - 32, JvWizard1.PageHeight() - 86),
-        WelcomeTextLines(), 10);
-
-    // Select source
-    ui::WizardPage& source = JvWizardInteriorPage2;
-    JvRadioGroupMode.Create(source.At(kPageLeft, kPageTop, kPageInnerWidth, 49),
-                            "Source type:", {"CD-ROM", "ISO-Default", "ISO-Daemon tools"});
-    JvRadioGroupMode.SetItemIndex(0);
-    JvRadioGroupMode.OnClick = [this] { JvRadioGroupModeClick(); };
-    JvGroupBox12.Create(source.At(kPageLeft, 148, kPageInnerWidth, 57), "Select CD/DVD drive:");
-    JvDriveComboCDROM.Create(JvGroupBox12.At(16, 22, 145, 21), {DRIVE_CDROM});
-    JvGroupBox1.Create(source.At(kPageLeft, 216, kPageInnerWidth, 57), "Select an Vrel ISO image:");
-    JvFilenameEditISOFilename.Create(JvGroupBox1.At(16, 22, 449, 21),
-                                     "Vrel ISO Image files (*.iso)|*.iso");
-    JvFilenameEditISOFilename.SetHint("Select a Vrel ISO image file");
-    JvXPButtonMount.Create(source.At(kPageLeft, 288, 75, 25), "Mount");
-    JvXPButtonMount.SetHint("Mount the ISO file to a free drive letter");
-
-    // Boot Kelvra: the last page offers Back and Finish only.
-    ui::WizardPage& last = JvWizardInteriorPage8;
-    last.SetButtonVisible(ui::WizardButton::Next, false);
-    last.SetButtonVisible(ui::WizardButton::Cancel, false);
-    last.SetButtonVisible(ui::WizardButton::Finish, true);
-    last.OnFinishButtonClick = [this] { JvWizardInteriorPage8FinishButtonClick(); };
-    JvGroupBoxWhatsNext.Create(last.At(kPageLeft, kPageTop, kPageInnerWidth, 65), "What's next");
-    JvCheckBoxShutDown.Create(JvGroupBoxWhatsNext.At(16, 28, 440, 17),
-                              " Shutdown Windows and boot Kelvra CD or USB stick");
-
-    JvTimerCreateISO.SetInterval(500);
-    JvTimerBurnISO.SetInterval(500);
+    CreateWelcomePage();
+    CreateSourcePage();
+    CreateModulesPages();
+    CreateBootOptionsPage();
+    CreateBuildPage();
+    CreateBurnPage();
+    CreateUsbPage();
+    CreateLastPage();
 
     JvWizard1.SetActivePage(JvWizardInteriorPage1);
 }

@@ -1,17 +1,17 @@
 #pragma once
 // The wizard's main window: its state, components and event handlers. One class, defined
 // across the subsystem folders.
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/DriveCombo.h"
-#include "ui/FileNameEdit.h"
+#include "razoviv/build/BuildPage.h"
+#include "razoviv/burn/BurnPage.h"
+#include "razoviv/customise/BootOptionsPage.h"
+#include "razoviv/customise/ModulesPages.h"
+#include "razoviv/shell/ShellPages.h"
+#include "razoviv/source/SourcePage.h"
+#include "razoviv/usb/UsbPage.h"
 #include "ui/Form.h"
-#include "ui/GroupBox.h"
 #include "ui/LinkLabel.h"
-#include "ui/RadioGroup.h"
-#include "ui/ScrollText.h"
+#include "ui/LogView.h"
 #include "ui/StatusBar.h"
-#include "ui/Timer.h"
 #include "ui/Wizard.h"
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 namespace kelvra::razoviv {
 
 enum TSourceMode : std::uint8_t { smFileDisk = 0, smDaemonTools = 1, smCdRom = 2 };
+enum TLogMode : std::uint8_t { lmOpen = 0, lmClose = 1, lmPoll = 2 };
 
 // What the process was started with; tests lay out a program folder of their own.
 struct StartupEnvironment {
@@ -57,10 +58,9 @@ class TMainForm : public ui::Form {
     bool HasCdrecord = false;
     bool HasSyslinux = false;
     char SystemDrive = '\0';
-    std::string WorkDir, WorkRootCopyDir, CreateIsoBatchFile, CreateIsoLogFile,
-        CreateUsbBatchFile, CreateUsbLogFile, BurnIsoBatchFile, BurnIsoLogFile, ScanBusBatchFile,
-        ScanBusLogFile, BootConfigFile, BootConfigTempFile, DaemonToolsExe, ExcludeListFile,
-        IncludeListFile;
+    std::string WorkDir, WorkRootCopyDir, CreateIsoBatchFile, CreateIsoLogFile, CreateUsbBatchFile,
+        CreateUsbLogFile, BurnIsoBatchFile, BurnIsoLogFile, ScanBusBatchFile, ScanBusLogFile,
+        BootConfigFile, BootConfigTempFile, DaemonToolsExe, ExcludeListFile, IncludeListFile;
     std::string XcopyExe;
     std::string WebconfigPassword;
     std::string RootPassword;
@@ -83,11 +83,33 @@ class TMainForm : public ui::Form {
     void UpdateSourceChoices(bool enable);
     char FindFreeDriveLetter();
 
-    // ---- source type (source/SourceType.cpp)
+    // ---- source: type, drives, mounting (source/)
     void JvRadioGroupModeClick();
-
-    // ---- image mounting (source/)
+    void DetectDistroKind(char drive);
+    // The mount request, as a press of Mount runs it.
+    void JvXPButtonMountClick();
     void UnmountImage(char drive);
+
+    // ---- customise: module lists and gauge (customise/)
+    // The expected size of the new image, in bytes.
+    std::int64_t EstimateImageSize();
+
+    // ---- customise: boot options, root copy, wallpaper, passwords (customise/)
+    // false: rewrites BootConfigFile with the chosen options; true: writes the stick's
+    // syslinux.cfg.
+    void WriteBootConfig(bool usb);
+
+    // ---- build: the image build run (build/)
+    // The log follower of every long run: lmOpen before the worker starts, lmPoll from the
+    // timer, lmClose in the finish handler.
+    void ShowLogFile(const std::string& logFile, ui::LogView& view, TLogMode mode);
+    std::int64_t FileSizeOf(const std::string& path);
+
+    // ---- burn: recorders and the burn run (burn/)
+    // Scans for recorders and adds them to the recorder list; true when one was found.
+    bool FillRecorderList();
+
+    // ---- usb: the stick run (usb/)
 
     // ---- components. The frame: status bar, wizard, web link.
     ui::StatusBar JvStatusBar1;
@@ -95,23 +117,18 @@ class TMainForm : public ui::Form {
     ui::LinkLabel LMDSimpleLabelWWW;
     // The pages in wizard order: the USB page (9) comes before the last page (8).
     ui::WizardPage JvWizardInteriorPage1, JvWizardInteriorPage2, JvWizardInteriorPage3,
-        JvWizardInteriorPage4, JvWizardInteriorPage5, JvWizardInteriorPage6,
-        JvWizardInteriorPage7, JvWizardInteriorPage9, JvWizardInteriorPage8;
-    // Welcome
-    ui::ScrollText JvScrollTextWelcomeText;
-    // Select source
-    ui::RadioGroup JvRadioGroupMode; // "CD-ROM", "ISO-Default", "ISO-Daemon tools"
-    ui::GroupBox JvGroupBox12;
-    ui::DriveCombo JvDriveComboCDROM;
-    ui::GroupBox JvGroupBox1;
-    ui::FileNameEdit JvFilenameEditISOFilename;
-    ui::Button JvXPButtonMount;
-    // Boot Kelvra
-    ui::GroupBox JvGroupBoxWhatsNext;
-    ui::CheckBox JvCheckBoxShutDown;
-    // Log followers of the image build and the burn run.
-    ui::Timer JvTimerCreateISO;
-    ui::Timer JvTimerBurnISO;
+        JvWizardInteriorPage4, JvWizardInteriorPage5, JvWizardInteriorPage6, JvWizardInteriorPage7,
+        JvWizardInteriorPage9, JvWizardInteriorPage8;
+    // Each page's controls, by page.
+    WelcomePage Welcome;             // 1 "Welcome"
+    SourcePage Source;               // 2 "Select source"
+    AddModulesPage AddModules;       // 3 "Add modules"
+    RemoveModulesPage RemoveModules; // 4 "Remove modules"
+    BootOptionsPage BootOptions;     // 5 "Modify boot options"
+    BuildPage Build;                 // 6 "Create Kelvra"
+    BurnPage Burn;                   // 7 "Burn Kelvra"
+    UsbPage Usb;                     // 9 "Create Kelvra stick"
+    BootPage Last;                   // 8 "Boot Kelvra"
 
     // ---- handlers of the wizard frame (shell/Navigation.cpp)
     void JvWizard1ActivePageChanged();
@@ -127,8 +144,17 @@ class TMainForm : public ui::Form {
     void OnShow() override { FormShow(); }
 
   private:
-    // Builds the window and its components (RazovivMainForm.cpp).
+    // Builds the window and its components (RazovivMainForm.cpp), each page's controls by
+    // the create function in that page's subsystem folder.
     void CreateComponents();
+    void CreateWelcomePage();     // shell/ShellPages.cpp
+    void CreateLastPage();        // shell/ShellPages.cpp
+    void CreateSourcePage();      // source/SourcePage.cpp
+    void CreateModulesPages();    // customise/ModulesPages.cpp
+    void CreateBootOptionsPage(); // customise/BootOptionsPage.cpp
+    void CreateBuildPage();       // build/BuildPage.cpp
+    void CreateBurnPage();        // burn/BurnPage.cpp
+    void CreateUsbPage();         // usb/UsbPage.cpp
 
     StartupEnvironment environment_;
     std::string programFolder_;

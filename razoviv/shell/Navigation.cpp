@@ -64,11 +64,11 @@ void TMainForm::ShowHintInStatusBar(const std::string& hint) {
 
 void TMainForm::JvWizardInteriorPage1NextButtonClick(bool& /*stop*/) {
     // A disc may have been inserted or a drive added since the list was read.
-    JvDriveComboCDROM.Refresh();
+    Source.JvDriveComboCDROM.Refresh();
 }
 
 void TMainForm::JvWizardInteriorPage8FinishButtonClick() {
-    if (JvCheckBoxShutDown.Checked()) {
+    if (Last.JvCheckBoxShutDown.Checked()) {
         // Whether Windows shuts down is up to the user; the wizard stays open either way.
         ui::Prompts().Dialog("shutdown", [] {
             ShowExitWindowsDialog(GetForegroundWindow());
@@ -89,8 +89,8 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
-    JvTimerBurnISO.SetEnabled(false);
-    JvTimerCreateISO.SetEnabled(false);
+    Burn.JvTimerBurnISO.SetEnabled(false);
+    Build.JvTimerCreateISO.SetEnabled(false);
     // Tools of a run that is still going; their workers are not waited for.
     KillProcess("Mkisofs.exe");
     KillProcess("Cdrecord.exe");

@@ -70,7 +70,7 @@ void TMainForm::FormCreate() {
     JvWizardInteriorPage8.SetEnabled(HasCdrecord);
     JvWizardInteriorPage9.SetEnabled(HasSyslinux);
 
-    SetCaption(WindowCaption(IsCdEdition(JvRadioGroupMode.ItemEnabled(1), HasCdrecord)));
+    SetCaption(WindowCaption(IsCdEdition(Source.JvRadioGroupMode.ItemEnabled(1), HasCdrecord)));
 
     expertMode_ = IsExpertSwitch(environment_.arguments);
 }
@@ -115,13 +115,13 @@ bool TMainForm::PrepareWorkspace() {
 }
 
 void TMainForm::UpdateSourceChoices(bool enable) {
-    JvRadioGroupMode.SetEnabled(enable);
+    Source.JvRadioGroupMode.SetEnabled(enable);
     if (!enable)
         return;
-    JvRadioGroupMode.SetItemEnabled(
+    Source.JvRadioGroupMode.SetItemEnabled(
         1, sysinfo::PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
                sysinfo::PathExists(programFolder_ + "FileDisk.exe"));
-    JvRadioGroupMode.SetItemEnabled(2, sysinfo::PathExists(DaemonToolsExe));
+    Source.JvRadioGroupMode.SetItemEnabled(2, sysinfo::PathExists(DaemonToolsExe));
 }
 
 char TMainForm::FindFreeDriveLetter() {

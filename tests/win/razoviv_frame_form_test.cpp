@@ -65,8 +65,8 @@ struct Wizard {
         form = std::make_unique<TMainForm>(razoviv::StartupEnvironment{folder.ProgramPath(), {}});
         form->KillProcess = [this](const std::string& name) {
             kills.push_back(name);
-            timersRunningAtKill = timersRunningAtKill || form->JvTimerCreateISO.Enabled() ||
-                                  form->JvTimerBurnISO.Enabled();
+            timersRunningAtKill = timersRunningAtKill || form->Build.JvTimerCreateISO.Enabled() ||
+                                  form->Burn.JvTimerBurnISO.Enabled();
             return true;
         };
         started = form->Initialize();
@@ -135,8 +135,8 @@ TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
     }
     EXPECT_EQ(f.JvWizard1.Title(), "Kelvra creator");
     EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage1);
-    EXPECT_FALSE(f.JvCheckBoxShutDown.Checked());
-    EXPECT_EQ(f.JvCheckBoxShutDown.Text(), " Shutdown Windows and boot Kelvra CD or USB stick");
+    EXPECT_FALSE(f.Last.JvCheckBoxShutDown.Checked());
+    EXPECT_EQ(f.Last.JvCheckBoxShutDown.Text(), " Shutdown Windows and boot Kelvra CD or USB stick");
 
     // The window: 699 x 490 client pixels at 96 DPI, centred on the work area.
     RECT client{}, window{}, work{};
@@ -277,7 +277,7 @@ TEST(RazovivFrame, StatusBarShowsTheLongPartOfTheHintUnderTheMouse) {
     Wizard w;
     ASSERT_TRUE(w.started);
     TMainForm& f = *w.form;
-    f.JvXPButtonMount.SetHint("Mount|Mount the ISO file to a free drive letter");
+    f.Source.JvXPButtonMount.SetHint("Mount|Mount the ISO file to a free drive letter");
     // The window moves off the real pointer, so that only the moves below reach it.
     POINT pointer{};
     GetCursorPos(&pointer);
@@ -287,9 +287,9 @@ TEST(RazovivFrame, StatusBarShowsTheLongPartOfTheHintUnderTheMouse) {
         HWND control;
         const char* status;
     } moves[] = {
-        {f.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
+        {f.Source.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
         {f.LMDSimpleLabelWWW.Handle(), "Open your Internet browser and ...."},
-        {f.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
+        {f.Source.JvXPButtonMount.Handle(), "Mount the ISO file to a free drive letter"},
     };
     for (const auto& move : moves) {
         // The mouse moves onto the control; the application follows the hint under it.
@@ -322,7 +322,7 @@ TEST(RazovivFrame, FinishWithShutdownTickedOpensTheShutdownDialogAndStays) {
     Wizard w;
     ASSERT_TRUE(w.started);
     ASSERT_TRUE(w.form->JvWizard1.SetActivePage(w.form->JvWizardInteriorPage8));
-    w.form->JvCheckBoxShutDown.SetChecked(true);
+    w.form->Last.JvCheckBoxShutDown.SetChecked(true);
     w.Press(WizardButton::Finish);
     test::PumpUntil([] { return false; }, 200);
     EXPECT_EQ(w.prompts.dialogs, std::vector<std::string>{"shutdown"});
@@ -347,8 +347,8 @@ TEST(RazovivFrame, ClosingWithYesStopsTheLogTimersEndsTheToolsAndThenItself) {
         Wizard w;
         ASSERT_TRUE(w.started);
         w.form->IsWinNT = c.isWinNT;
-        w.form->JvTimerCreateISO.SetEnabled(true);
-        w.form->JvTimerBurnISO.SetEnabled(true);
+        w.form->Build.JvTimerCreateISO.SetEnabled(true);
+        w.form->Burn.JvTimerBurnISO.SetEnabled(true);
         if (std::string(c.route) == "cancel")
             w.Press(WizardButton::Cancel);
         else
@@ -359,8 +359,8 @@ TEST(RazovivFrame, ClosingWithYesStopsTheLogTimersEndsTheToolsAndThenItself) {
         EXPECT_EQ(w.kills, (std::vector<std::string>{"Mkisofs.exe", "Cdrecord.exe", c.xcopy,
                                                      "KelvraRazoviv.exe", "RenamedCreator.exe"}));
         EXPECT_FALSE(w.timersRunningAtKill);
-        EXPECT_FALSE(w.form->JvTimerCreateISO.Enabled());
-        EXPECT_FALSE(w.form->JvTimerBurnISO.Enabled());
+        EXPECT_FALSE(w.form->Build.JvTimerCreateISO.Enabled());
+        EXPECT_FALSE(w.form->Burn.JvTimerBurnISO.Enabled());
         EXPECT_TRUE(QuitRequested());
     }
 }
@@ -369,14 +369,14 @@ TEST(RazovivFrame, ClosingWithNoChangesNothing) {
     Wizard w;
     ASSERT_TRUE(w.started);
     w.prompts.messageAnswers = {IDNO};
-    w.form->JvTimerCreateISO.SetEnabled(true);
-    w.form->JvTimerBurnISO.SetEnabled(true);
+    w.form->Build.JvTimerCreateISO.SetEnabled(true);
+    w.form->Burn.JvTimerBurnISO.SetEnabled(true);
     w.Press(WizardButton::Cancel);
     ASSERT_TRUE(test::PumpUntil([&] { return !w.prompts.messages.empty(); }));
     test::PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(w.kills.empty());
-    EXPECT_TRUE(w.form->JvTimerCreateISO.Enabled());
-    EXPECT_TRUE(w.form->JvTimerBurnISO.Enabled());
+    EXPECT_TRUE(w.form->Build.JvTimerCreateISO.Enabled());
+    EXPECT_TRUE(w.form->Burn.JvTimerBurnISO.Enabled());
     EXPECT_TRUE(IsWindow(w.form->Handle()));
     EXPECT_EQ(w.ActiveCaption(), "Welcome");
     EXPECT_FALSE(QuitRequested());
@@ -387,7 +387,7 @@ TEST(RazovivFrame, WelcomeNextRereadsTheCdDrivesAndKeepsTheSelectedOne) {
     ASSERT_TRUE(p.Defined()) << "no CD drive could be defined in the prefix";
     Wizard w;
     ASSERT_TRUE(w.started);
-    ui::DriveCombo& drives = w.form->JvDriveComboCDROM;
+    ui::DriveCombo& drives = w.form->Source.JvDriveComboCDROM;
     auto has = [&](char letter) {
         auto list = drives.Drives();
         return std::find(list.begin(), list.end(), letter) != list.end();
@@ -415,7 +415,7 @@ TEST(RazovivFrame, WelcomeNextRereadsTheCdDrivesAndKeepsTheSelectedOne) {
 TEST(RazovivFrame, WelcomeTextScrollsTheWelcomeLines) {
     Wizard w;
     ASSERT_TRUE(w.started);
-    ui::ScrollText& text = w.form->JvScrollTextWelcomeText;
+    ui::ScrollText& text = w.form->Welcome.JvScrollTextWelcomeText;
     EXPECT_EQ(text.Lines(), razoviv::WelcomeTextLines());
     int start = text.Offset();
     EXPECT_TRUE(test::PumpUntil([&] { return text.Offset() > start + 5; }));

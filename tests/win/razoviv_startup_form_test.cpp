@@ -226,7 +226,7 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
             EXPECT_TRUE(page->Enabled()) << page->Caption();
 
         // What the user sees: the radio buttons' own windows.
-        const ui::RadioGroup& mode = f.JvRadioGroupMode;
+        const ui::RadioGroup& mode = f.Source.JvRadioGroupMode;
         EXPECT_TRUE(mode.Enabled());
         EXPECT_TRUE(IsWindowEnabled(mode.ItemHandle(0)));
         EXPECT_EQ(mode.ItemEnabled(1), c.isoDefault);
@@ -245,7 +245,7 @@ TEST(RazovivStartup, SourceChoicesFollowTheToolsAtEveryCall) {
     ASSERT_FALSE(test::FileExists(kFileDiskDriver));
     StartedForm s(folder);
     ASSERT_TRUE(s.started);
-    ui::RadioGroup& mode = s.form->JvRadioGroupMode;
+    ui::RadioGroup& mode = s.form->Source.JvRadioGroupMode;
     EXPECT_FALSE(mode.ItemEnabled(1));
     {
         PrefixFile driver(kFileDiskDriver);
@@ -342,16 +342,16 @@ struct SourceRow {
 };
 
 void ExpectSourceRow(TMainForm& f, const SourceRow& row) {
-    EXPECT_EQ(f.JvRadioGroupMode.ItemIndex(), row.item);
+    EXPECT_EQ(f.Source.JvRadioGroupMode.ItemIndex(), row.item);
     EXPECT_EQ(f.SourceMode, row.mode);
-    EXPECT_EQ(IsWindowEnabled(f.JvGroupBox12.Handle()) != FALSE, row.discControls);
-    EXPECT_EQ(IsWindowEnabled(f.JvDriveComboCDROM.Handle()) != FALSE, row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.Source.JvGroupBox12.Handle()) != FALSE, row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.Source.JvDriveComboCDROM.Handle()) != FALSE, row.discControls);
     // The image field as the user sees it: its edit and its browse button.
-    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.Field().Handle()) != FALSE,
+    EXPECT_EQ(IsWindowEnabled(f.Source.JvFilenameEditISOFilename.Field().Handle()) != FALSE,
               !row.discControls);
-    EXPECT_EQ(IsWindowEnabled(f.JvFilenameEditISOFilename.BrowseButton().Handle()) != FALSE,
+    EXPECT_EQ(IsWindowEnabled(f.Source.JvFilenameEditISOFilename.BrowseButton().Handle()) != FALSE,
               !row.discControls);
-    EXPECT_EQ(IsWindowEnabled(f.JvXPButtonMount.Handle()) != FALSE, !row.discControls);
+    EXPECT_EQ(IsWindowEnabled(f.Source.JvXPButtonMount.Handle()) != FALSE, !row.discControls);
 }
 
 TEST(RazovivSourceType, TheFirstChoiceTakesEffectAtStart) {
@@ -372,7 +372,7 @@ TEST(RazovivSourceType, EachChoiceSetsTheModeAndItsControls) {
     };
     for (const SourceRow& row : rows) {
         SCOPED_TRACE(row.item);
-        f.JvRadioGroupMode.SetItemIndex(row.item);
+        f.Source.JvRadioGroupMode.SetItemIndex(row.item);
         ExpectSourceRow(f, row);
     }
 }
@@ -383,14 +383,14 @@ TEST(RazovivSourceType, ChangingTheTypeKeepsTheImageNameAndTheMountedImage) {
     ASSERT_TRUE(s.started);
     TMainForm& f = *s.form;
     const std::string image = R"(C:\Images\vrel-6.0.iso)";
-    f.JvRadioGroupMode.SetItemIndex(1);
-    f.JvFilenameEditISOFilename.SetFileName(image);
+    f.Source.JvRadioGroupMode.SetItemIndex(1);
+    f.Source.JvFilenameEditISOFilename.SetFileName(image);
     f.ImageMounted = true;
     f.SourceDrive = f.MountDrive;
     for (int item : {0, 2, 1, 0}) {
         SCOPED_TRACE(item);
-        f.JvRadioGroupMode.SetItemIndex(item);
-        EXPECT_EQ(f.JvFilenameEditISOFilename.FileName(), image);
+        f.Source.JvRadioGroupMode.SetItemIndex(item);
+        EXPECT_EQ(f.Source.JvFilenameEditISOFilename.FileName(), image);
         EXPECT_TRUE(f.ImageMounted);
         EXPECT_EQ(f.SourceDrive, f.MountDrive);
     }

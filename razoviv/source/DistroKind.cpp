@@ -1,0 +1,19 @@
+// Recognising a Vrel tree by the marker files at a drive's root.
+#include "razoviv/RazovivMainForm.h"
+#include "razoviv/shell/SystemInfo.h"
+
+namespace kelvra::razoviv {
+
+void TMainForm::DetectDistroKind(char drive) {
+    const std::string root = std::string(1, drive) + ":\\";
+    // A later marker overrides an earlier one: a tree with both layouts is taken as .mo.
+    DistroKind = 0;
+    if (sysinfo::PathExists(root + "base\\bin.img"))
+        DistroKind = 4;
+    if (sysinfo::PathExists(root + "livecd.sgn"))
+        DistroKind = 5;
+    if (sysinfo::PathExists(root + "base\\bin.mo"))
+        DistroKind = 5;
+}
+
+} // namespace kelvra::razoviv

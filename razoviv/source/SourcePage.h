@@ -1,0 +1,20 @@
+#pragma once
+// The controls of the "Select source" page.
+#include "ui/Button.h"
+#include "ui/DriveCombo.h"
+#include "ui/FileNameEdit.h"
+#include "ui/GroupBox.h"
+#include "ui/RadioGroup.h"
+
+namespace kelvra::razoviv {
+
+struct SourcePage {
+    ui::RadioGroup JvRadioGroupMode; // "CD-ROM", "ISO-Default", "ISO-Daemon tools"
+    ui::GroupBox JvGroupBox12;
+    ui::DriveCombo JvDriveComboCDROM;
+    ui::GroupBox JvGroupBox1;
+    ui::FileNameEdit JvFilenameEditISOFilename;
+    ui::Button JvXPButtonMount;
+};
+
+} // namespace kelvra::razoviv
