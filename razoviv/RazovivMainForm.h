@@ -98,6 +98,26 @@ class TMainForm : public ui::Form {
     // false: rewrites BootConfigFile with the chosen options; true: writes the stick's
     // syslinux.cfg.
     void WriteBootConfig(bool usb);
+    // The stick's form: target's syslinux.cfg from the isolinux.cfg at source's root.
+    void WriteUsbBootConfig(char sourceDrive, char targetDrive);
+    // Copies drive's isolinux.cfg into the workspace and reads its last append line.
+    bool LoadBootConfig(char drive);
+    std::string BuildBootOptions();
+    void JvWizardInteriorPage4NextButtonClick(bool& stop);
+    void JvWizardInteriorPage5NextButtonClick(bool& stop);
+    void CheckBoxAskClick();
+    void CheckBoxWebconfigPasswordClick();
+    void CheckBoxRootPasswordAskClick();
+    void CheckBoxRootPassWordClick();
+    // A folder and everything below it, by the shell; true for the shell's results 0 and 7.
+    bool ShellCopyFiles(const std::string& source, const std::string& target);
+    bool CopyOriginalRootCopy(char drive);
+    void JvDirectoryRootCopyBeforeDialog();
+    void JvDirectoryRootCopyChange();
+    void JvFilenameEditWallpaperAfterDialog();
+    // The drive whose root holds the source tree, by SourceMode.
+    char SourceTreeDrive();
+    TWebconfigPasswordForm WebconfigPasswordForm;
 
     // ---- build: the image build run (build/)
     // The log follower of every long run: lmOpen before the worker starts, lmPoll from the

@@ -17,6 +17,8 @@ class FileNameEdit : public Control, public Container {
     using Control::Handle;
     void Create(const Place& place, const std::string& filter);
     std::function<void()> OnChange;
+    // Runs after the browse dialog closed, whether a file was chosen or not.
+    std::function<void()> OnAfterDialog;
 
     std::string FileName() const { return edit_.Text(); }
     void SetFileName(const std::string& name) { edit_.SetText(name); }
