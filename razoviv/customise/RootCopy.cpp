@@ -44,14 +44,20 @@ bool TMainForm::ShellCopyFiles(const std::string& source, const std::string& tar
     op.wFunc = FO_COPY;
     op.pFrom = from.c_str();
     op.pTo = to.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_FILESONLY;
+    // FOF_FILESONLY only concerns wildcards, of which this list has none; some shells (Wine's)
+    // take it as leave out every subfolder, which would drop most of a rootcopy tree.
+    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
     return ShellCopySucceeded(SHFileOperationW(&op));
 }
 
 bool TMainForm::CopyOriginalRootCopy(char drive) {
     RemoveFolder(WorkRootCopyDir);
     const std::string original = OriginalRootCopy(drive);
-    if (!original.empty() && IsFolder(original) && !ShellCopyFiles(original, WorkDir + "\\")) {
+    // Some shells (Wine's) answer 0 also for a copy that failed half-way: the copy must also
+    // hold as many bytes as the original.
+    if (!original.empty() && IsFolder(original) &&
+        (!ShellCopyFiles(original, WorkDir + "\\") ||
+         TreeSize(WorkRootCopyDir) != TreeSize(original))) {
         ui::ShowMessage(Handle(),
                         "The original rootcopy folder could not been copied..\r\nThe rootcopy "
                         "folder is to big or it contains none standard filenames",

@@ -257,3 +257,12 @@ TEST(BootConfig, DeletingIgnoresLetterCaseAndDoesNotSearchItsResultAgain) {
 }
 
 } // namespace
+
+#include "razoviv/customise/RootCopyRules.h"
+
+TEST(RootCopyRules, TheShellsCopyResultsThatCountAsDone) {
+    for (int code : {0, 7})
+        EXPECT_TRUE(kelvra::razoviv::ShellCopySucceeded(code)) << code;
+    for (int code : {1, 2, 6, 8, 0x402, 0x10000, -1})
+        EXPECT_FALSE(kelvra::razoviv::ShellCopySucceeded(code)) << code;
+}
