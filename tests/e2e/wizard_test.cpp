@@ -2,6 +2,7 @@
 // beside it, walked with Next through all pages and back with Back, a screenshot of each page
 // kept in the build tree, and ended with Cancel.
 #include "Automation.h"
+#include "VrelDisc.h"
 #include "common/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,9 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     for (const char* tool : {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+    // A Vrel CD in a drive: leaving "Remove modules" reads its boot configuration.
+    VrelDisc disc;
+    ASSERT_TRUE(disc);
 
     Program app = Program::Start(exe);
     ASSERT_TRUE(app);
