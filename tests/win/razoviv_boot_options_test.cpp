@@ -251,6 +251,26 @@ TEST_F(BootConfigTest, AWorkspaceCopyThatCannotBeReplacedIsReported) {
     EXPECT_NE(rewritten->find("rw noagp nodma debug \r\n"), std::string::npos) << *rewritten;
 }
 
+TEST_F(BootConfigTest, ARenameThatKeepsFailingIsGivenUpWithAMessage) {
+    source.Write("isolinux.cfg", std::string(kSampleConfig));
+    LeaveRemoveModules();
+    // The new text can be written, but the file cannot be renamed while this handle is open.
+    WriteBytes(form->BootConfigTempFile, "");
+    Handle held(CreateFileW(Widen(form->BootConfigTempFile).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr));
+    ASSERT_TRUE(held);
+    LeaveBootOptions();
+    held.reset();
+
+    ASSERT_EQ(prompts->messages.size(), 1u);
+    EXPECT_EQ(prompts->messages[0].text.rfind(
+                  "Couldn't rename " + form->BootConfigTempFile + " to " + form->BootConfigFile, 0),
+              0u)
+        << prompts->messages[0].text;
+    EXPECT_EQ(form->JvWizard1.ActivePage(), &form->JvWizardInteriorPage6);
+}
+
 class UsbBootConfigTest : public BootOptionsTest {
   protected:
     VrelDrive stick{DRIVE_REMOVABLE};

@@ -70,8 +70,27 @@ struct Wizard {
             return true;
         };
         started = form->Initialize();
+        if (started)
+            GiveSource();
         if (started && show)
             form->Show();
+    }
+    // A source tree with a boot configuration, which leaving "Remove modules" reads.
+    void GiveSource() {
+        for (char letter = 'K'; letter <= 'W' && !source; ++letter) {
+            auto drive = std::make_unique<test::PrefixDrive>(letter);
+            if (drive->Defined())
+                source = std::move(drive);
+        }
+        if (!source)
+            return;
+        const std::wstring cfg = Widen(source->Root() + "isolinux.cfg");
+        HANDLE h = CreateFileW(cfg.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(h, "append initrd=boot/initrd.gz rw\r\n", 33, &written, nullptr);
+        CloseHandle(h);
+        form->SourceMode = razoviv::smFileDisk;
+        form->MountDrive = source->Root()[0];
     }
     ~Wizard() {
         // The form's window ends the message loop as it goes; the test's loop is not the
@@ -90,6 +109,7 @@ struct Wizard {
     void Press(WizardButton b) const { SendMessageW(ButtonWindow(b), BM_CLICK, 0, 0); }
 
     test::TestPrompter prompts;
+    std::unique_ptr<test::PrefixDrive> source;
     ProgramFolder folder;
     std::unique_ptr<TMainForm> form;
     bool started = false;
