@@ -58,6 +58,12 @@ void RadioGroup::Picked(int index) {
         OnClick();
 }
 
+void RadioGroup::SetHint(const std::string& hint) {
+    Control::SetHint(hint);
+    for (auto& item : items_)
+        item->SetHint(hint);
+}
+
 void RadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Apply();

@@ -22,6 +22,8 @@ class RadioGroup : public Control {
     int ItemIndex() const { return index_; }
     void SetItemIndex(int index);
     int ItemCount() const { return static_cast<int>(items_.size()); }
+    // The hint shows over the frame and every item.
+    void SetHint(const std::string& hint);
 
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }
