@@ -3,6 +3,8 @@
 // (bspatch's status is lost in the command interpreter), so the file itself is judged: it
 // must exist, hold data, and have been written during this run.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kelvra::patch {
 
@@ -15,5 +17,16 @@ struct FileStamp {
 
 // before: the new image as it was just before the run; after: as it is now.
 bool NewImageWritten(const FileStamp& before, const FileStamp& after);
+
+// bspatch's messages go to this log in the workspace; when it (or the command interpreter,
+// for a tool it cannot start) ends with a non-zero status, the batch adds kBspatchFailedLine.
+inline constexpr std::string_view kPatchLogName = "PatchISO.log";
+inline constexpr std::string_view kBspatchFailedLine = "bspatch.exe ended with an error.";
+
+// True when the log holds our line for a failed bspatch.
+bool BspatchFailed(std::string_view log);
+// The last line of the log with text in it, apart from our own line; empty when there is
+// none. Lines end at LF or CR LF; surrounding blanks are dropped.
+std::string LastErrorLine(std::string_view log);
 
 } // namespace kelvra::patch
