@@ -228,12 +228,21 @@ void TMainForm::JvXPButtonPatchClick() {
     WorkDir = WorkDirFor(TemporaryFolder(), SystemFolder());
     // An existing folder is fine; any other failure shows when the batch file is written.
     CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
-    PatchIsoBatchFile = WorkDir + std::string(kPatchBatchName);
+    // The first batch file that no other running KelvraPatch holds.
+    int slot = 1;
+    for (; slot < 99; ++slot) {
+        kelvra::Handle probe(CreateFileW(Widen(WorkDir + PatchBatchName(slot)).c_str(),
+                                         GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (probe || GetLastError() != ERROR_SHARING_VIOLATION)
+            break;
+    }
+    PatchIsoBatchFile = WorkDir + PatchBatchName(slot);
     RunRecord run;
     run.oldImage = oldImage;
     run.newImage = newImage;
     run.partialImage = TemporaryResultName(newImage);
-    run.logFile = WorkDir + std::string(kPatchLogName);
+    run.logFile = WorkDir + PatchLogName(slot);
     run.before = StampOf(run.partialImage);
     try {
         WriteTextFile(PatchIsoBatchFile,
@@ -243,6 +252,9 @@ void TMainForm::JvXPButtonPatchClick() {
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;
     }
+    // Others may read it (the command interpreter does), nobody may change it.
+    batchLock_.reset(CreateFileW(Widen(PatchIsoBatchFile).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     // A log of an earlier run must not speak for this one.
     DeleteFileW(Widen(run.logFile).c_str());
     run.active = true;
@@ -284,6 +296,7 @@ void TMainForm::JvThreadRunBatchExecute() {
 
 void TMainForm::JvThreadRunBatchFinish() {
     run_.active = false;
+    batchLock_.reset();
     JvFilenameOldChange();
     // The batch records bspatch's status in the log; the file must be there as well. Only
     // then does it take the new image's name, replacing a file that the user agreed to lose.

@@ -2,6 +2,7 @@
 // The patch program's one window: pick an old image and a diff file, and "Patch" writes
 // PatchISO.bat into the workspace and runs it on a worker thread.
 #include "PatchRun.h"
+#include "common/Handle.h"
 #include "ui/Button.h"
 #include "ui/FileNameEdit.h"
 #include "ui/Form.h"
@@ -72,6 +73,8 @@ class TMainForm : public ui::Form {
         std::string oldImage, newImage, partialImage, logFile;
         FileStamp before;
     } run_;
+    // Held open for the run, so that another KelvraPatch takes other file names.
+    kelvra::Handle batchLock_;
 };
 
 } // namespace kelvra::patch

@@ -13,7 +13,6 @@ inline constexpr std::string_view kWindowCaption = "Kelvra Patch by the Kelvra t
 inline constexpr std::string_view kImageFilter = "Vrel ISO image file (*.ISO)|*.ISO";
 inline constexpr std::string_view kDiffFilter = "Vrel diff files (*.bsdiff)|*.bsdiff";
 inline constexpr std::string_view kBspatchExeName = "bspatch.exe";
-inline constexpr std::string_view kPatchBatchName = "PatchISO.bat";
 // The end-of-run message keeps the wizard's caption.
 inline constexpr std::string_view kSuccessCaption = "Kelvra creator";
 

@@ -28,6 +28,20 @@ template <typename Fn> void ForEachLine(std::string_view log, Fn fn) {
 
 } // namespace
 
+namespace {
+std::string SlotName(int slot, std::string_view extension) {
+    return "PatchISO" + (slot > 1 ? std::to_string(slot) : std::string()) + std::string(extension);
+}
+} // namespace
+
+std::string PatchBatchName(int slot) {
+    return SlotName(slot, ".bat");
+}
+
+std::string PatchLogName(int slot) {
+    return SlotName(slot, ".log");
+}
+
 bool BspatchFailed(std::string_view log) {
     bool failed = false;
     ForEachLine(log, [&](std::string_view line) { failed = failed || line == kBspatchFailedLine; });

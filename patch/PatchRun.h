@@ -18,10 +18,15 @@ struct FileStamp {
 // before: the new image as it was just before the run; after: as it is now.
 bool NewImageWritten(const FileStamp& before, const FileStamp& after);
 
-// bspatch's messages go to this log in the workspace; when it (or the command interpreter,
-// for a tool it cannot start) ends with a non-zero status, the batch adds kBspatchFailedLine.
-inline constexpr std::string_view kPatchLogName = "PatchISO.log";
+// bspatch's messages go to a log in the workspace; when it (or the command interpreter, for a
+// tool it cannot start) ends with a non-zero status, the batch adds kBspatchFailedLine.
 inline constexpr std::string_view kBspatchFailedLine = "bspatch.exe ended with an error.";
+
+// The batch file and log of a run. Another KelvraPatch running at the same time holds the
+// first pair (a batch file must not change under the command interpreter that runs it), so a
+// run takes the first free slot: 1 is PatchISO.bat and PatchISO.log, 2 is PatchISO2.bat ...
+std::string PatchBatchName(int slot);
+std::string PatchLogName(int slot);
 
 // True when the log holds our line for a failed bspatch.
 bool BspatchFailed(std::string_view log);

@@ -56,4 +56,11 @@ TEST(PatchRun, TheLogSaysWhetherBspatchFailedAndWhy) {
     }
 }
 
+TEST(PatchRun, ARunAlongsideAnotherTakesTheNextPairOfNames) {
+    EXPECT_EQ(PatchBatchName(1), "PatchISO.bat");
+    EXPECT_EQ(PatchLogName(1), "PatchISO.log");
+    EXPECT_EQ(PatchBatchName(2), "PatchISO2.bat");
+    EXPECT_EQ(PatchLogName(12), "PatchISO12.log");
+}
+
 } // namespace

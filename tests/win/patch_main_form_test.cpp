@@ -424,6 +424,35 @@ TEST_F(PatchRunTest, RefusesAResultThatIsAnInputAndAsksBeforeReplacing) {
     EXPECT_TRUE(PatchEnabled());
 }
 
+// Another KelvraPatch running at the same time holds PatchISO.bat: this run takes the next
+// pair of names instead of changing that batch file under its command interpreter.
+TEST_F(PatchRunTest, ARunBesideAnotherUsesItsOwnBatchFileAndLog) {
+    const std::string workDir = LogFile().substr(0, LogFile().rfind('\\') + 1);
+    CreateDirectoryW(Widen(workDir).c_str(), nullptr);
+    test::WriteBytes(workDir + "PatchISO.bat", "the other run's batch");
+    HANDLE other = CreateFileW(Widen(workDir + "PatchISO.bat").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    Choose(oldImage, diffFile);
+    onRun = [&] {
+        test::WriteBytes(partial, "half");
+        test::WriteBytes(workDir + "PatchISO2.log",
+                         "bspatch: Short read\r\n" + std::string(patch::kBspatchFailedLine));
+    };
+    test::AskedMessage end = RunToTheEnd();
+    CloseHandle(other);
+    EXPECT_EQ(ranBatch, workDir + "PatchISO2.bat");
+    EXPECT_EQ(test::ReadBytes(workDir + "PatchISO.bat"), "the other run's batch");
+    std::string expected;
+    for (const std::string& line : patch::PatchIsoBatchLines(
+             programFolder, oldImage, partial, diffFile, workDir + "PatchISO2.log", true))
+        expected += line + "\r\n";
+    EXPECT_EQ(test::ReadBytes(ranBatch), expected);
+    EXPECT_EQ(end.text, "The new image " + newImage +
+                            " was not created.\r\nbspatch: Short read\r\nPlease check the old "
+                            "image and the diff file.");
+}
+
 TEST_F(PatchRunTest, PatchStaysDisabledForTheWholeRun) {
     Choose(oldImage, diffFile);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
