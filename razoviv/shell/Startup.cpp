@@ -37,6 +37,8 @@ void ShellCopyFile(HWND owner, const std::string& from, const std::string& to) {
 // there, so a folder that cannot be written would make each of them fail later.
 std::string WorkspaceProblem(const std::string& workDir) {
     const std::wstring dir = Widen(workDir);
+    if (GetDriveTypeW(dir.substr(0, 3).c_str()) == DRIVE_NO_ROOT_DIR)
+        return MissingDriveReason(workDir[0]);
     DWORD attributes = GetFileAttributesW(dir.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)

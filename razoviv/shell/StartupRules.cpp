@@ -100,6 +100,10 @@ std::string WorkspaceFailureMessage(std::string_view workDir, std::string_view r
     return text;
 }
 
+std::string MissingDriveReason(char drive) {
+    return std::string("The drive ") + drive + ": does not exist.";
+}
+
 std::string XcopyExeFor(bool isWinNT, std::string_view systemFolder,
                         std::string_view windowsFolder) {
     if (isWinNT)

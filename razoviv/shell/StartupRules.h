@@ -31,6 +31,8 @@ WorkspacePaths WorkspaceFor(std::string_view temporaryFolder, std::string_view s
 // Shown when the workspace cannot be created or written; reason says why (the system's
 // message). Lines are separated by CR LF.
 std::string WorkspaceFailureMessage(std::string_view workDir, std::string_view reason);
+// The reason given when the workspace's drive is not there.
+std::string MissingDriveReason(char drive);
 // The reason given when a file stands where the workspace folder should be.
 inline constexpr std::string_view kWorkspaceIsAFile = "A file of that name is in its place.";
 

@@ -132,12 +132,14 @@ TEST_F(WizardSafetyTest, AWorkspaceThatCannotBeWrittenIsReportedAndTheWizardEnds
     struct Case {
         const char* what;
         std::string temp, workDir;
+        std::string reason; // empty: the system's message, whatever it says
     };
     std::vector<Case> cases = {
-        {"missing drive", std::string(1, missing) + ":\\Temp", std::string(1, missing) + ":\\KelvraTemp"},
+        {"missing drive", std::string(1, missing) + ":\\Temp",
+         std::string(1, missing) + ":\\KelvraTemp", "The drive " + std::string(1, missing) + ": does not exist."},
     };
     if (locked.Made())
-        cases.push_back({"read-only folder", drive + "\\Temp", drive + "\\KelvraTemp"});
+        cases.push_back({"read-only folder", drive + "\\Temp", drive + "\\KelvraTemp", ""});
     int shot = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,9 +155,12 @@ TEST_F(WizardSafetyTest, AWorkspaceThatCannotBeWrittenIsReportedAndTheWizardEnds
         ASSERT_GT(box.text.size(), head.size() + tail.size()) << box.text;
         EXPECT_EQ(box.text.substr(0, head.size()), head);
         EXPECT_EQ(box.text.substr(box.text.size() - tail.size()), tail);
-        std::cout << "[ reason   ] " << c.what << ": "
-                  << box.text.substr(head.size(), box.text.size() - head.size() - tail.size())
-                  << "\n";
+        const std::string reason =
+            box.text.substr(head.size(), box.text.size() - head.size() - tail.size());
+        std::cout << "[ reason   ] " << c.what << ": " << reason << "\n";
+        if (!c.reason.empty()) {
+            EXPECT_EQ(reason, c.reason);
+        }
         EXPECT_TRUE(SaveScreenshot(box.window,
                                    kScreenshots + "wizard-workspace-" + std::to_string(++shot) +
                                        ".png",

@@ -59,6 +59,7 @@ TEST(StartupWorkspace, WithoutAnyDriveLetterTheWorkspaceIsOnC) {
 }
 
 TEST(StartupWorkspace, FailureMessageNamesTheFolderAndTheReason) {
+    EXPECT_EQ(MissingDriveReason('Q'), "The drive Q: does not exist.");
     EXPECT_EQ(WorkspaceFailureMessage(R"(Q:\KelvraTemp)", "The system cannot find the path."),
               "Could not prepare the work folder Q:\\KelvraTemp !\r\n"
               "The system cannot find the path.\r\n"

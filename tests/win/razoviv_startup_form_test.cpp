@@ -173,7 +173,7 @@ TEST(RazovivStartup, AWorkspaceThatCannotBeWrittenEndsTheStartWithItsReason) {
     ASSERT_TRUE(drive.Defined());
     const Case cases[] = {
         {"missing drive", [&] { return std::string(1, missing) + R"(:\Temp)"; },
-         std::string(1, missing) + R"(:\KelvraTemp)", ""},
+         std::string(1, missing) + R"(:\KelvraTemp)", razoviv::MissingDriveReason(missing)},
         {"a file in its place",
          [] {
              test::WriteBytes(R"(D:\KelvraTemp)", "a file, not a folder");
