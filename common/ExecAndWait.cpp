@@ -141,9 +141,10 @@ bool ExecAndWait(const std::string& program, const std::string& parameters, uint
     startup.wShowWindow = showState;
 
     PROCESS_INFORMATION info{};
-    bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                  CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
-                                  folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    bool started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                       CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     if (!started)
         return false;
     Handle process(info.hProcess);

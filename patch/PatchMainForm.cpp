@@ -190,9 +190,9 @@ void TMainForm::JvFilenamePatchChange() {
 }
 
 void TMainForm::ApplyChoices() {
-    const ChoiceOutcome out = AfterChoiceChanged({JvFilenameOld.FileName(),
-                                                  JvFilenamePatch.FileName(),
-                                                  JvFilenameNew.FileName(), newImageChosen_});
+    const ChoiceOutcome out =
+        AfterChoiceChanged({JvFilenameOld.FileName(), JvFilenamePatch.FileName(),
+                            JvFilenameNew.FileName(), newImageChosen_});
     if (out.refusal)
         ui::ShowMessage(Handle(), *out.refusal, std::string(kApplicationTitle),
                         MB_OK | MB_ICONERROR);
@@ -246,15 +246,15 @@ void TMainForm::JvXPButtonPatchClick() {
     run.before = StampOf(run.partialImage);
     try {
         WriteTextFile(PatchIsoBatchFile,
-                      PatchIsoBatchLines(FolderOf(BspatchExe), oldImage, run.partialImage,
-                                         diffFile, run.logFile, IsWindowsNtFamily()));
+                      PatchIsoBatchLines(FolderOf(BspatchExe), oldImage, run.partialImage, diffFile,
+                                         run.logFile, IsWindowsNtFamily()));
     } catch (const std::exception& e) {
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;
     }
     // Others may read it (the command interpreter does), nobody may change it.
-    batchLock_.reset(CreateFileW(Widen(PatchIsoBatchFile).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    batchLock_.reset(CreateFileW(Widen(PatchIsoBatchFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
     // A log of an earlier run must not speak for this one.
     DeleteFileW(Widen(run.logFile).c_str());
     run.active = true;
@@ -304,10 +304,9 @@ void TMainForm::JvThreadRunBatchFinish() {
     const std::wstring partial = Widen(run_.partialImage);
     std::string reason;
     if (!BspatchFailed(log) && NewImageWritten(run_.before, StampOf(run_.partialImage))) {
-        if (MoveFileExW(partial.c_str(), Widen(run_.newImage).c_str(),
-                        MOVEFILE_REPLACE_EXISTING)) {
-            ui::ShowMessage(Handle(), SuccessMessage(run_.oldImage),
-                            std::string(kSuccessCaption), MB_OK | MB_ICONINFORMATION);
+        if (MoveFileExW(partial.c_str(), Widen(run_.newImage).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            ui::ShowMessage(Handle(), SuccessMessage(run_.oldImage), std::string(kSuccessCaption),
+                            MB_OK | MB_ICONINFORMATION);
             return;
         }
         reason = SystemMessage(GetLastError());
@@ -315,8 +314,8 @@ void TMainForm::JvThreadRunBatchFinish() {
         reason = LastErrorLine(log);
     }
     DeleteFileW(partial.c_str());
-    ui::ShowMessage(Handle(), FailureMessage(run_.newImage, reason),
-                    std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
+    ui::ShowMessage(Handle(), FailureMessage(run_.newImage, reason), std::string(kApplicationTitle),
+                    MB_OK | MB_ICONERROR);
 }
 
 } // namespace kelvra::patch

@@ -14,7 +14,8 @@ constexpr int kClientWidth = 699, kClientHeight = 490;
 TMainForm::TMainForm(StartupEnvironment environment)
     : EndStartedProcesses(&kelvra::EndStartedProcesses),
       // At once, as the program ended itself by name before: no clean-up of ours follows.
-      EndProgram([] { TerminateProcess(GetCurrentProcess(), 0); }), environment_(std::move(environment)), programFolder_(FolderOf(environment_.programPath)) {}
+      EndProgram([] { TerminateProcess(GetCurrentProcess(), 0); }),
+      environment_(std::move(environment)), programFolder_(FolderOf(environment_.programPath)) {}
 
 TMainForm::~TMainForm() = default;
 

@@ -420,8 +420,8 @@ TEST_F(PatchE2eRunningTest, CloseInOneWindowEndsOnlyItsOwnRun) {
     const std::string otherOld = otherImages + "vrel-5.0.6.iso";
     const std::string otherNew = otherImages + "vrel-5.0.7.iso";
     ASSERT_TRUE(CopyTo(oldImage, otherOld));
-    Program other = Program::Start(otherFolder + "KelvraPatch.exe", "",
-                                   {{"TEMP", temp}, {"TMP", temp}});
+    Program other =
+        Program::Start(otherFolder + "KelvraPatch.exe", "", {{"TEMP", temp}, {"TMP", temp}});
     ASSERT_TRUE(other);
     std::vector<Window> windows;
     ASSERT_TRUE(WaitFor([&] {

@@ -69,7 +69,8 @@ TEST_F(WizardSafetyTest, TheCloseRequestLeavesStrangersNamedLikeItsToolsAlone) {
         ASSERT_TRUE(WaitFor([&] {
             pid = ReadBytes(pidFile).value_or("");
             return !pid.empty() && pid.back() == '\n';
-        })) << name << " did not start";
+        })) << name
+            << " did not start";
         pid.pop_back();
         s.tool = DosPath("/proc/" + pid);
         strangers.push_back(std::move(s));
@@ -136,7 +137,8 @@ TEST_F(WizardSafetyTest, AWorkspaceThatCannotBeWrittenIsReportedAndTheWizardEnds
     };
     std::vector<Case> cases = {
         {"missing drive", std::string(1, missing) + ":\\Temp",
-         std::string(1, missing) + ":\\KelvraTemp", "The drive " + std::string(1, missing) + ": does not exist."},
+         std::string(1, missing) + ":\\KelvraTemp",
+         "The drive " + std::string(1, missing) + ": does not exist."},
     };
     if (locked.Made())
         cases.push_back({"read-only folder", drive + "\\Temp", drive + "\\KelvraTemp", ""});
@@ -161,10 +163,9 @@ TEST_F(WizardSafetyTest, AWorkspaceThatCannotBeWrittenIsReportedAndTheWizardEnds
         if (!c.reason.empty()) {
             EXPECT_EQ(reason, c.reason);
         }
-        EXPECT_TRUE(SaveScreenshot(box.window,
-                                   kScreenshots + "wizard-workspace-" + std::to_string(++shot) +
-                                       ".png",
-                                   true));
+        EXPECT_TRUE(SaveScreenshot(
+            box.window, kScreenshots + "wizard-workspace-" + std::to_string(++shot) + ".png",
+            true));
         // No window of the wizard behind the message.
         for (const Window& w : app.TopWindows())
             EXPECT_EQ(w, box.window) << w.Text();

@@ -9,10 +9,9 @@ using namespace kelvra::patch;
 namespace {
 
 TEST(PatchBatch, BannerThenChangeIntoTheProgramFolderThenBspatch) {
-    std::vector<std::string> lines =
-        PatchIsoBatchLines(R"(C:\Program Files\Kelvra\)", R"(C:\Images\old.iso)",
-                           R"(C:\Images\new.iso.part)", R"(C:\Diffs\d.bsdiff)",
-                           R"(C:\KelvraTemp\PatchISO.log)", true);
+    std::vector<std::string> lines = PatchIsoBatchLines(
+        R"(C:\Program Files\Kelvra\)", R"(C:\Images\old.iso)", R"(C:\Images\new.iso.part)",
+        R"(C:\Diffs\d.bsdiff)", R"(C:\KelvraTemp\PatchISO.log)", true);
     ASSERT_EQ(lines.size(), 32u);
     std::vector<std::string> banner(lines.begin(), lines.begin() + 28);
     EXPECT_EQ(banner, kelvra::BatchBannerLines(kelvra::kPatchCreatorLine, kPatchFunctionText));
@@ -25,8 +24,9 @@ TEST(PatchBatch, BannerThenChangeIntoTheProgramFolderThenBspatch) {
     // bspatch's messages, errors included, go to the log, and a failure leaves our line.
     EXPECT_EQ(lines[30], R"("bspatch.exe" "C:\Images\old.iso" "C:\Images\new.iso.part" )"
                          R"("C:\Diffs\d.bsdiff" >"C:\KelvraTemp\PatchISO.log" 2>&1)");
-    EXPECT_EQ(lines[31],
-              R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\KelvraTemp\PatchISO.log")");
+    EXPECT_EQ(
+        lines[31],
+        R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\KelvraTemp\PatchISO.log")");
 }
 
 TEST(PatchBatch, ProgramFolderLinesPerFamily) {
@@ -53,9 +53,11 @@ TEST(PatchBatch, ProgramFolderLinesPerFamily) {
         std::vector<std::string> middle(lines.begin() + 29, lines.end() - 2);
         EXPECT_EQ(middle, c.expected);
         // COMMAND.COM cannot redirect the error stream.
-        EXPECT_EQ(lines.end()[-2], std::string(R"("bspatch.exe" "C:\a.iso" "C:\b.iso" "C:\a.bsdiff")") +
-                                       R"( >"C:\W\p.log")" + (c.isWinNT ? " 2>&1" : ""));
-        EXPECT_EQ(lines.back(), R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\W\p.log")");
+        EXPECT_EQ(lines.end()[-2],
+                  std::string(R"("bspatch.exe" "C:\a.iso" "C:\b.iso" "C:\a.bsdiff")") +
+                      R"( >"C:\W\p.log")" + (c.isWinNT ? " 2>&1" : ""));
+        EXPECT_EQ(lines.back(),
+                  R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\W\p.log")");
     }
 }
 

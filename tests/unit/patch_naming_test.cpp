@@ -144,10 +144,16 @@ TEST(PatchNaming, LetterCaseIsIgnoredBeyondAscii) {
         const char *a, *b;
         bool same;
     } cases[] = {
-        {"C:\\Gr\xc3\x96\xc3\x9f\xc3\xa9.iso", "c:\\gr\xc3\xb6\xc3\x9f\xc3\x89.ISO", true}, // Ö/ö, É/é
-        {"C:\\\xd0\x9e\xd0\xb1\xd1\x80\xd0\xb0\xd0\xb7.iso", "C:\\\xd0\xbe\xd0\x91\xd0\xa0\xd0\x90\xd0\x97.iso", true},       // Cyrillic
-        {"C:\\\xc5\x81\xc3\xb3" "d\xc5\xba.iso", "C:\\\xc5\x82\xc3\x93" "D\xc5\xb9.iso", true},                       // Ł/ł, Ź/ź
-        {"C:\\\xce\x91.iso", "C:\\\xce\xb1.iso", true},                                         // Greek
+        {"C:\\Gr\xc3\x96\xc3\x9f\xc3\xa9.iso", "c:\\gr\xc3\xb6\xc3\x9f\xc3\x89.ISO",
+         true}, // Ö/ö, É/é
+        {"C:\\\xd0\x9e\xd0\xb1\xd1\x80\xd0\xb0\xd0\xb7.iso",
+         "C:\\\xd0\xbe\xd0\x91\xd0\xa0\xd0\x90\xd0\x97.iso", true}, // Cyrillic
+        {"C:\\\xc5\x81\xc3\xb3"
+         "d\xc5\xba.iso",
+         "C:\\\xc5\x82\xc3\x93"
+         "D\xc5\xb9.iso",
+         true},                                         // Ł/ł, Ź/ź
+        {"C:\\\xce\x91.iso", "C:\\\xce\xb1.iso", true}, // Greek
         {"C:\\a\xc3\xb6.iso", "C:\\ao.iso", false},
         {"C:\\a.iso", "C:\\a.iso ", false},
     };
@@ -185,19 +191,23 @@ TEST(PatchNaming, OrderOfChoices) {
         // Diff first: a name without folder, which never enables "Patch" ...
         {"diff first", {"", diff, "", false}, derived("-5.0.6-to-5.0.7.iso")},
         // ... then the old image: checked, and the name gets its folder.
-        {"then old", {old6, diff, "-5.0.6-to-5.0.7.iso", false},
+        {"then old",
+         {old6, diff, "-5.0.6-to-5.0.7.iso", false},
          derived(R"(C:\Images\vrel-5.0.7.iso)")},
         {"old then diff", {old6, diff, "", false}, derived(R"(C:\Images\vrel-5.0.7.iso)")},
         // Another old image that fits: the derived name follows it.
-        {"another old that fits", {other6, diff, R"(C:\Images\vrel-5.0.7.iso)", false},
+        {"another old that fits",
+         {other6, diff, R"(C:\Images\vrel-5.0.7.iso)", false},
          derived(R"(E:\Other\vrel-5.0.7.iso)")},
         // One that does not: refused, the diff emptied, and its derived name with it.
-        {"another old that does not fit", {old5, diff, R"(C:\Images\vrel-5.0.7.iso)", false},
+        {"another old that does not fit",
+         {old5, diff, R"(C:\Images\vrel-5.0.7.iso)", false},
          refused(old5, "")},
         {"a diff that does not fit", {old5, diff, "", false}, refused(old5, std::nullopt)},
         // A result chosen by its browse button stays as the user chose it.
         {"chosen result, new old image", {other6, diff, chosen, true}, ChoiceOutcome{}},
-        {"chosen result, old that does not fit", {old5, diff, chosen, true},
+        {"chosen result, old that does not fit",
+         {old5, diff, chosen, true},
          refused(old5, std::nullopt)},
         {"chosen result, no old yet", {"", diff, chosen, true}, ChoiceOutcome{}},
         // Nothing to check without a diff file.

@@ -40,14 +40,15 @@ TEST(PatchRun, TheLogSaysWhetherBspatchFailedAndWhy) {
         {"clean run", "\r\n", false, ""},
         {"corrupt diff", "bspatch: Corrupt patch\r\n" + failed + "\r\n", true,
          "bspatch: Corrupt patch"},
-        {"several lines, LF only", "warming up\nbspatch: /x/new.iso: Permission denied\n" + failed +
-                                       "\n\n",
-         true, "bspatch: /x/new.iso: Permission denied"},
+        {"several lines, LF only",
+         "warming up\nbspatch: /x/new.iso: Permission denied\n" + failed + "\n\n", true,
+         "bspatch: /x/new.iso: Permission denied"},
         {"tool not found", "'bspatch.exe' is not recognized\r\n  " + failed + "  \r\n", true,
          "'bspatch.exe' is not recognized"},
         {"our line only", failed + "\r\n", true, ""},
         {"no line break at the end", "bspatch: Short read", false, "bspatch: Short read"},
-        {"our text inside another line", "echo " + failed, false, "echo bspatch.exe ended with an error."},
+        {"our text inside another line", "echo " + failed, false,
+         "echo bspatch.exe ended with an error."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,7 +11,8 @@ namespace kelvra::razoviv {
 namespace {
 
 TEST(StartupWorkspace, EveryNameLiesInKelvraTempOnTheTemporaryFoldersDrive) {
-    const WorkspacePaths p = WorkspaceFor(R"(C:\Users\me\AppData\Local\Temp)", R"(D:\WINDOWS\system32)");
+    const WorkspacePaths p =
+        WorkspaceFor(R"(C:\Users\me\AppData\Local\Temp)", R"(D:\WINDOWS\system32)");
     const std::pair<std::string, std::string> names[] = {
         {p.WorkDir, R"(C:\KelvraTemp)"},
         {p.WorkRootCopyDir, R"(C:\KelvraTemp\rootcopy)"},

@@ -77,7 +77,7 @@ class PatchFormTest : public ::testing::Test {
     const std::string programFolder = R"(C:\Program Files\Kelvra\)";
     std::unique_ptr<TestForm> form;
     std::vector<std::string> ended;
-    std::string partialWatched;               // a file to look at when processes are ended
+    std::string partialWatched; // a file to look at when processes are ended
     std::optional<std::string> partialAtEnd;
     std::atomic<int> runs{0};
     std::string ranBatch;
@@ -328,8 +328,7 @@ TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
          [](const std::string& f, const std::string&) { test::WriteBytes(f, "new"); }, ""},
         {"replacing an older result", std::string("older result"),
          [](const std::string& f, const std::string&) { test::WriteBytes(f, "new"); }, ""},
-        {"nothing written", std::nullopt, [](const std::string&, const std::string&) {},
-         "\r\n"},
+        {"nothing written", std::nullopt, [](const std::string&, const std::string&) {}, "\r\n"},
         {"nothing written, older result", std::string("older result"),
          [](const std::string&, const std::string&) {}, "\r\n"},
         {"written empty", std::nullopt,
