@@ -106,9 +106,13 @@ bool SamePath(std::string_view a, std::string_view b) {
 
 ResultClash ResultClashWith(std::string_view oldImage, std::string_view newImage,
                             std::string_view diffFile) {
-    if (!newImage.empty() && SamePath(newImage, oldImage))
+    if (newImage.empty())
+        return ResultClash::None;
+    // bspatch writes the temporary name first, and a failed run removes it.
+    const std::string partial = TemporaryResultName(newImage);
+    if (SamePath(newImage, oldImage) || SamePath(partial, oldImage))
         return ResultClash::OldImage;
-    if (!newImage.empty() && SamePath(newImage, diffFile))
+    if (SamePath(newImage, diffFile) || SamePath(partial, diffFile))
         return ResultClash::DiffFile;
     return ResultClash::None;
 }

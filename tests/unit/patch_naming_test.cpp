@@ -132,6 +132,11 @@ TEST(PatchNaming, AResultThatIsTheOldImageOrTheDiffFileIsRecognised) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ResultClashWith(oldImage, c.newImage, diffFile), c.clash) << c.newImage;
+    // Nor may the name that bspatch writes first be an input.
+    EXPECT_EQ(ResultClashWith(TemporaryResultName(R"(C:\I\a.iso)"), R"(C:\I\A.ISO)", diffFile),
+              ResultClash::OldImage);
+    EXPECT_EQ(ResultClashWith(oldImage, R"(D:\d)", TemporaryResultName(R"(D:\d)")),
+              ResultClash::DiffFile);
     // The rule's own example of a diff that names the old image as its result.
     const std::string same = R"(C:\Images\vrel-5.0.6.iso)";
     EXPECT_EQ(ResultClashWith(same, NewImageName(same, R"(C:\D\vrel-5.0.6-to-5.0.6.bsdiff)"),
