@@ -45,6 +45,7 @@ void TMainForm::FormCreate() {
     // The "Add modules" page opens its local browser here.
     localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
     localBrowserFolder_ = sysinfo::DocumentsFolder();
+    ShowLocalBrowserAtStart();
 
     if (!PrepareWorkspace()) {
         // No window has been shown; the message box stands alone.

@@ -1,0 +1,202 @@
+#include "FileView.h"
+
+#include "common/Unicode.h"
+
+#include <algorithm>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+namespace kelvra::ui {
+
+namespace {
+std::vector<std::wstring> SplitMask(const std::string& mask) {
+    std::vector<std::wstring> patterns;
+    std::wstring wide = Widen(mask);
+    size_t start = 0;
+    while (start <= wide.size()) {
+        size_t end = wide.find(L';', start);
+        if (end == std::wstring::npos)
+            end = wide.size();
+        if (end > start)
+            patterns.push_back(wide.substr(start, end - start));
+        start = end + 1;
+    }
+    return patterns;
+}
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() == '\\')
+        return folder + name;
+    return folder + "\\" + name;
+}
+
+void FileView::Create(const Place& place) {
+    CreateChild(place, WC_LISTVIEWW, "",
+                WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                    LVS_OWNERDATA | LVS_SHAREIMAGELISTS,
+                WS_EX_CLIENTEDGE);
+    SHFILEINFOW info{};
+    auto images = reinterpret_cast<HIMAGELIST>(
+        SHGetFileInfoW(L"x.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
+    if (images)
+        ListView_SetImageList(Handle(), images, LVSIL_SMALL);
+}
+
+void FileView::SetDirectory(const std::string& folder) {
+    folder_ = folder;
+    Read();
+}
+
+void FileView::SetMask(const std::string& mask) {
+    if (mask == mask_)
+        return;
+    mask_ = mask;
+    Read();
+}
+
+void FileView::Update() {
+    Read();
+}
+
+void FileView::Read() {
+    names_.clear();
+    wideNames_.clear();
+    if (!folder_.empty()) {
+        const std::vector<std::wstring> patterns = SplitMask(mask_);
+        WIN32_FIND_DATAW found;
+        std::wstring search = Widen(JoinPath(folder_, "*"));
+        HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &found,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
+                    continue;
+                for (const std::wstring& pattern : patterns) {
+                    if (PathMatchSpecW(found.cFileName, pattern.c_str())) {
+                        wideNames_.emplace_back(found.cFileName);
+                        break;
+                    }
+                }
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+        }
+        std::sort(wideNames_.begin(), wideNames_.end(),
+                  [](const std::wstring& a, const std::wstring& b) {
+                      return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) ==
+                             CSTR_LESS_THAN;
+                  });
+        names_.reserve(wideNames_.size());
+        for (const std::wstring& name : wideNames_)
+            names_.push_back(Narrow(name));
+    }
+    Show();
+    if (OnChange)
+        OnChange();
+}
+
+void FileView::Show() {
+    quiet_ = true;
+    ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemCountEx(Handle(), static_cast<int>(names_.size()), 0);
+    quiet_ = false;
+    selected_ = -1;
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+int FileView::ItemIndex() const {
+    return selected_;
+}
+
+void FileView::SetItemIndex(int index) {
+    if (index < -1 || index >= Count())
+        index = -1;
+    if (index == selected_)
+        return;
+    quiet_ = true;
+    ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (index >= 0) {
+        ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(Handle(), index, FALSE);
+    }
+    quiet_ = false;
+    selected_ = index;
+    if (OnChange)
+        OnChange();
+}
+
+void FileView::DeleteItems(const std::vector<int>& indices) {
+    if (indices.empty())
+        return;
+    // One pass over the names, however many go.
+    size_t next = 0, out = 0;
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (next < indices.size() && static_cast<size_t>(indices[next]) == i) {
+            ++next;
+            continue;
+        }
+        if (out != i) {
+            names_[out] = std::move(names_[i]);
+            wideNames_[out] = std::move(wideNames_[i]);
+        }
+        ++out;
+    }
+    names_.resize(out);
+    wideNames_.resize(out);
+    Show();
+}
+
+std::string FileView::FileName() const {
+    return selected_ >= 0 ? JoinPath(folder_, names_[selected_]) : std::string();
+}
+
+int FileView::IconOf(const std::wstring& name) {
+    size_t dot = name.find_last_of(L'.');
+    std::wstring extension = dot == std::wstring::npos ? L"" : name.substr(dot);
+    auto it = icons_.find(extension);
+    if (it != icons_.end())
+        return it->second;
+    SHFILEINFOW info{};
+    std::wstring probe = L"x" + extension;
+    SHGetFileInfoW(probe.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    icons_.emplace(extension, info.iIcon);
+    return info.iIcon;
+}
+
+LRESULT FileView::OnNotify(NMHDR* header) {
+    switch (header->code) {
+    case LVN_GETDISPINFOW: {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+        if (item.iItem < 0 || item.iItem >= Count())
+            return 0;
+        const std::wstring& name = wideNames_[item.iItem];
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+            lstrcpynW(item.pszText, name.c_str(), item.cchTextMax);
+        if (item.mask & LVIF_IMAGE)
+            item.iImage = IconOf(name);
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        if (quiet_)
+            return 0;
+        int now = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+        if (now != selected_) {
+            selected_ = now;
+            if (OnChange)
+                OnChange();
+        }
+        return 0;
+    }
+    case NM_DBLCLK:
+        if (OnDblClick)
+            OnDblClick();
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace kelvra::ui
