@@ -3,6 +3,7 @@
 #include "common/Unicode.h"
 
 #include <algorithm>
+#include <utility>
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -10,16 +11,44 @@
 namespace kelvra::ui {
 
 namespace {
-std::vector<std::wstring> SplitMask(const std::string& mask) {
-    std::vector<std::wstring> patterns;
+// One pattern of a mask. "*.ext" (the usual case) is a plain comparison of the name's end;
+// anything else goes to the shell's matcher.
+struct Pattern {
+    std::wstring text, suffix; // suffix: ".ext" upper-cased, for "*.ext"
+    bool any = false;          // "*" or "*.*"
+    bool Matches(const std::wstring& name, const std::wstring& upperName) const {
+        if (any)
+            return true;
+        if (!suffix.empty())
+            return upperName.size() >= suffix.size() &&
+                   upperName.compare(upperName.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return PathMatchSpecW(name.c_str(), text.c_str()) != FALSE;
+    }
+};
+
+std::wstring Upper(std::wstring text) {
+    if (!text.empty())
+        CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::vector<Pattern> PatternsOf(const std::string& mask) {
+    std::vector<Pattern> patterns;
     std::wstring wide = Widen(mask);
     size_t start = 0;
     while (start <= wide.size()) {
         size_t end = wide.find(L';', start);
         if (end == std::wstring::npos)
             end = wide.size();
-        if (end > start)
-            patterns.push_back(wide.substr(start, end - start));
+        if (end > start) {
+            Pattern p;
+            p.text = wide.substr(start, end - start);
+            p.any = p.text == L"*" || p.text == L"*.*";
+            if (!p.any && p.text.size() > 2 && p.text.compare(0, 2, L"*.") == 0 &&
+                p.text.find_first_of(L"*?", 1) == std::wstring::npos)
+                p.suffix = Upper(p.text.substr(1));
+            patterns.push_back(std::move(p));
+        }
         start = end + 1;
     }
     return patterns;
@@ -65,32 +94,35 @@ void FileView::Read() {
     names_.clear();
     wideNames_.clear();
     if (!folder_.empty()) {
-        const std::vector<std::wstring> patterns = SplitMask(mask_);
-        WIN32_FIND_DATAW found;
+        const std::vector<Pattern> patterns = PatternsOf(mask_);
+        // Sorted by the upper-cased name, as the system's file lists are.
+        std::vector<std::pair<std::wstring, std::wstring>> found;
+        WIN32_FIND_DATAW data;
         std::wstring search = Widen(JoinPath(folder_, "*"));
-        HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &found,
+        HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (find != INVALID_HANDLE_VALUE) {
             do {
-                if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
+                if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
                     continue;
-                for (const std::wstring& pattern : patterns) {
-                    if (PathMatchSpecW(found.cFileName, pattern.c_str())) {
-                        wideNames_.emplace_back(found.cFileName);
+                std::wstring name = data.cFileName;
+                std::wstring upper = Upper(name);
+                for (const Pattern& pattern : patterns) {
+                    if (pattern.Matches(name, upper)) {
+                        found.emplace_back(std::move(upper), std::move(name));
                         break;
                     }
                 }
-            } while (FindNextFileW(find, &found));
+            } while (FindNextFileW(find, &data));
             FindClose(find);
         }
-        std::sort(wideNames_.begin(), wideNames_.end(),
-                  [](const std::wstring& a, const std::wstring& b) {
-                      return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) ==
-                             CSTR_LESS_THAN;
-                  });
-        names_.reserve(wideNames_.size());
-        for (const std::wstring& name : wideNames_)
+        std::sort(found.begin(), found.end());
+        wideNames_.reserve(found.size());
+        names_.reserve(found.size());
+        for (auto& [upper, name] : found) {
             names_.push_back(Narrow(name));
+            wideNames_.push_back(std::move(name));
+        }
     }
     Show();
     if (OnChange)

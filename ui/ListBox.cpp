@@ -2,6 +2,8 @@
 
 #include "common/Unicode.h"
 
+#include <algorithm>
+
 namespace kelvra::ui {
 
 void ListBox::Create(const Place& place) {
@@ -12,11 +14,13 @@ void ListBox::Create(const Place& place) {
 }
 
 void ListBox::Add(const std::string& item) {
-    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+    items_.push_back(item);
+    const std::wstring wide = Widen(item);
+    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     // Long paths can be scrolled into view.
     HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
-    std::wstring wide = Widen(item);
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
@@ -26,37 +30,17 @@ void ListBox::Add(const std::string& item) {
 }
 
 void ListBox::Delete(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    items_.erase(items_.begin() + index);
     SendMessageW(Handle(), LB_DELETESTRING, index, 0);
-}
-
-int ListBox::Count() const {
-    return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0));
-}
-
-std::string ListBox::Item(int index) const {
-    LRESULT n = SendMessageW(Handle(), LB_GETTEXTLEN, index, 0);
-    if (n == LB_ERR)
-        return {};
-    std::wstring text(n + 1, L'\0');
-    n = SendMessageW(Handle(), LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(n > 0 ? n : 0);
-    return Narrow(text);
-}
-
-std::vector<std::string> ListBox::Items() const {
-    std::vector<std::string> items;
-    for (int i = 0, n = Count(); i < n; ++i)
-        items.push_back(Item(i));
-    return items;
 }
 
 int ListBox::IndexOf(const std::string& item) const {
     // The list's own search ignores case; entries differing only in case are different files
     // to the build.
-    for (int i = 0, n = Count(); i < n; ++i)
-        if (Item(i) == item)
-            return i;
-    return -1;
+    auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
 }
 
 int ListBox::ItemIndex() const {
