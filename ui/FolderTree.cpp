@@ -77,11 +77,19 @@ void FolderTree::Read() {
     paths_.clear();
     SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+    // Long names can be scrolled into view.
+    HDC dc = GetDC(Handle());
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    int widest = 0;
     auto add = [&](const std::string& path, const std::string& name, int depth) {
         paths_.push_back(path);
         std::wstring text(depth * 3, L' ');
         text += Widen(name);
         SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
     };
     int current = -1;
     if (!folder_.empty()) {
@@ -111,15 +119,17 @@ void FolderTree::Read() {
             } while (FindNextFileW(find, &found));
             FindClose(find);
         }
-        std::sort(children.begin(), children.end(),
-                  [](const std::wstring& a, const std::wstring& b) {
-                      return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) ==
-                             CSTR_LESS_THAN;
-                  });
+        std::sort(
+            children.begin(), children.end(), [](const std::wstring& a, const std::wstring& b) {
+                return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+            });
         for (const std::wstring& child : children)
             add(JoinPath(folder_, Narrow(child)), Narrow(child), static_cast<int>(chain.size()));
     }
+    SelectObject(dc, oldFont);
+    ReleaseDC(Handle(), dc);
     SendMessageW(Handle(), LB_SETCURSEL, current, 0);
+    SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, widest + 8, 0);
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }

@@ -113,8 +113,8 @@ void TMainForm::JvPageControl1Change() {
 
 void TMainForm::JvDirectoryListBox1Change() {
     ui::FileView& view = RemoveModules.JvFileListBox1;
-    view.SetMask(RemoveViewMask(RemoveModules.JvDirectoryListBox1.Directory(), DistroKind,
-                                view.Mask()));
+    view.SetMask(
+        RemoveViewMask(RemoveModules.JvDirectoryListBox1.Directory(), DistroKind, view.Mask()));
 }
 
 void TMainForm::LMDProgressFill1MouseMove() {

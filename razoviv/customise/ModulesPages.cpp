@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kTop = ui::Wizard::kHeaderHeight + 8;
-constexpr int kButtonColumn = 84, kButtonWidth = 76, kButtonHeight = 25;
+constexpr int kButtonColumn = 80, kButtonWidth = 72, kButtonHeight = 25;
 constexpr int kRowHeight = 21, kRowGap = 4;
 constexpr int kGaugeHeight = 20;
 
@@ -92,19 +92,26 @@ void ConnectSplitters(const Panes& p, PaneWidths& widths, int pageWidth, int bot
 
 void TMainForm::CreateModulesPages() {
     const int pageWidth = JvWizard1.PageWidth(), pageBottom = JvWizard1.PageHeight() - kMargin;
-    const PaneWidths start{118, 262};
+    const PaneWidths start{110, 226};
 
     // ---- "Add modules"
     {
         ui::WizardPage& page = JvWizardInteriorPage3;
         AddModulesPage& a = AddModules;
-        Panes panes{a.JvDriveCombo2,     a.JvDirectoryListBox2, a.SplitterFolders,
-                    a.Panel8,            a.JvFileListBox2,      a.SplitterPanes,
-                    a.JvXPButtonAdd,     a.JvXPButtonOopsAdd,   a.Panel9,
-                    a.JvPageControl1,    [this] { AddModules.JvPageControl1.PlaceSheets(); }};
+        Panes panes{a.JvDriveCombo2,
+                    a.JvDirectoryListBox2,
+                    a.SplitterFolders,
+                    a.Panel8,
+                    a.JvFileListBox2,
+                    a.SplitterPanes,
+                    a.JvXPButtonAdd,
+                    a.JvXPButtonOopsAdd,
+                    a.Panel9,
+                    a.JvPageControl1,
+                    [this] { AddModules.JvPageControl1.PlaceSheets(); }};
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM},
-                    AddTabAt(AddModulesPage::TabSheetModDir).header, " Add to directory:",
-                    "Add =>", "<= Remove");
+                    AddTabAt(AddModulesPage::TabSheetModDir).header, " Add to directory:", "Add =>",
+                    "<= Remove");
         std::vector<std::string> captions;
         for (int i = 0; i < kAddTabCount; ++i)
             captions.push_back(AddTabAt(i).caption);
@@ -117,9 +124,8 @@ void TMainForm::CreateModulesPages() {
             a.JvPageControl1.SetSheet(i, *lists[i]);
         }
         const int gaugeTop = pageBottom - kGaugeHeight;
-        a.LMDProgressFill1.Create(
-            page.At(kMargin, gaugeTop, pageWidth - 2 * kMargin, kGaugeHeight), 0, kGaugeMax,
-            RGB(0, 255, 0));
+        a.LMDProgressFill1.Create(page.At(kMargin, gaugeTop, pageWidth - 2 * kMargin, kGaugeHeight),
+                                  0, kGaugeMax, RGB(0, 255, 0));
         a.LMDProgressFill1.SetValue(kGaugeStart);
 
         a.JvDirectoryListBox2.SetHint("Current local directory");
@@ -155,10 +161,17 @@ void TMainForm::CreateModulesPages() {
     {
         ui::WizardPage& page = JvWizardInteriorPage4;
         RemoveModulesPage& r = RemoveModules;
-        Panes panes{r.JvDriveCombo1,     r.JvDirectoryListBox1,  r.SplitterFolders,
-                    r.Panel24,           r.JvFileListBox1,       r.SplitterPanes,
-                    r.JvXPButtonRemove,  r.JvXPButtonOopsRemove, r.Panel21,
-                    r.JvListBox1,        {}};
+        Panes panes{r.JvDriveCombo1,
+                    r.JvDirectoryListBox1,
+                    r.SplitterFolders,
+                    r.Panel24,
+                    r.JvFileListBox1,
+                    r.SplitterPanes,
+                    r.JvXPButtonRemove,
+                    r.JvXPButtonOopsRemove,
+                    r.Panel21,
+                    r.JvListBox1,
+                    {}};
         CreatePanes(page, panes,
                     {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM, DRIVE_REMOVABLE, DRIVE_RAMDISK},
                     " Installed modules", " Modules to be removed", "Remove =>", "<= Add");

@@ -48,11 +48,11 @@ std::string AddViewMask(int tab, std::int16_t distroKind, std::string_view curre
     return tab == 2 ? std::string(kAnyFileMask) : ModuleMask(distroKind, current);
 }
 
-std::int64_t EstimateImageBytes(
-    std::optional<std::int64_t> sourceSize,
-    const std::vector<const std::vector<std::string>*>& addLists,
-    const std::vector<std::string>& removeList,
-    const std::function<std::optional<std::int64_t>(const std::string&)>& sizeOf) {
+std::int64_t
+EstimateImageBytes(std::optional<std::int64_t> sourceSize,
+                   const std::vector<const std::vector<std::string>*>& addLists,
+                   const std::vector<std::string>& removeList,
+                   const std::function<std::optional<std::int64_t>(const std::string&)>& sizeOf) {
     if (!sourceSize)
         return 0;
     std::int64_t total = *sourceSize;

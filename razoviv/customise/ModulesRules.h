@@ -40,11 +40,11 @@ std::string AddViewMask(int tab, std::int16_t distroKind, std::string_view curre
 
 // Size of the new image in bytes: the source's size, plus every listed file to add, less every
 // file to remove. No source (an image file that is gone): 0. A file that is gone counts 0.
-std::int64_t EstimateImageBytes(
-    std::optional<std::int64_t> sourceSize,
-    const std::vector<const std::vector<std::string>*>& addLists,
-    const std::vector<std::string>& removeList,
-    const std::function<std::optional<std::int64_t>(const std::string&)>& sizeOf);
+std::int64_t
+EstimateImageBytes(std::optional<std::int64_t> sourceSize,
+                   const std::vector<const std::vector<std::string>*>& addLists,
+                   const std::vector<std::string>& removeList,
+                   const std::function<std::optional<std::int64_t>(const std::string&)>& sizeOf);
 // Whole mebibytes (each division truncating toward zero), clamped to the gauge's 0..700.
 int GaugeValueFor(std::int64_t estimateBytes);
 std::string GaugeHint(int gaugeValue);

@@ -83,8 +83,14 @@ TEST(ModulesEstimate, SourcePlusAddedLessRemovedInWholeMegabytesOnTheGauge) {
          {},
          5 * GiB + 3 * MiB,
          700},
-        {"a 5 GiB file added to a small image", 10 * MiB, {R"(C:\m\big.iso)"}, {}, {}, {},
-         5 * GiB + 10 * MiB, 700},
+        {"a 5 GiB file added to a small image",
+         10 * MiB,
+         {R"(C:\m\big.iso)"},
+         {},
+         {},
+         {},
+         5 * GiB + 10 * MiB,
+         700},
         {"removals larger than the rest empty the gauge",
          10 * MiB,
          {},
@@ -170,8 +176,8 @@ TEST(ModulesMasks, FollowTheLayoutTheTabAndTheFolder) {
         std::int16_t kind;
         std::string current, mask;
     } tabs[] = {
-        {0, 5, "*.*", "*.mo"},     {1, 4, "*.*", "*.img"},   {2, 5, "*.mo", "*.*"},
-        {0, 0, "*.*", "*.*"},      {1, 0, "*.Dummy", "*.Dummy"},
+        {0, 5, "*.*", "*.mo"}, {1, 4, "*.*", "*.img"},       {2, 5, "*.mo", "*.*"},
+        {0, 0, "*.*", "*.*"},  {1, 0, "*.Dummy", "*.Dummy"},
     };
     for (const auto& t : tabs)
         EXPECT_EQ(AddViewMask(t.tab, t.kind, t.current), t.mask) << t.tab << " " << t.kind;
@@ -181,9 +187,8 @@ TEST(ModulesMasks, FollowTheLayoutTheTabAndTheFolder) {
         std::int16_t kind;
         std::string mask;
     } folders[] = {
-        {R"(E:\extra)", 5, "*.*"},        {R"(E:\Extra)", 5, "*.mo"},
-        {R"(E:\EXTRA)", 4, "*.img"},      {R"(E:\extra\docs)", 5, "*.mo"},
-        {R"(E:\Modules)", 4, "*.img"},    {R"(E:\)", 0, "*.img;*.mo"},
+        {R"(E:\extra)", 5, "*.*"},       {R"(E:\Extra)", 5, "*.mo"},    {R"(E:\EXTRA)", 4, "*.img"},
+        {R"(E:\extra\docs)", 5, "*.mo"}, {R"(E:\Modules)", 4, "*.img"}, {R"(E:\)", 0, "*.img;*.mo"},
         {R"(E:\extra)", 0, "*.*"},
     };
     for (const auto& f : folders)
