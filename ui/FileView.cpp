@@ -134,18 +134,17 @@ void FileView::Show() {
     ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(Handle(), static_cast<int>(names_.size()), 0);
     quiet_ = false;
-    selected_ = -1;
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 int FileView::ItemIndex() const {
-    return selected_;
+    return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
 }
 
 void FileView::SetItemIndex(int index) {
     if (index < -1 || index >= Count())
         index = -1;
-    if (index == selected_)
+    if (index == ItemIndex())
         return;
     quiet_ = true;
     ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -155,7 +154,6 @@ void FileView::SetItemIndex(int index) {
         ListView_EnsureVisible(Handle(), index, FALSE);
     }
     quiet_ = false;
-    selected_ = index;
     if (OnChange)
         OnChange();
 }
@@ -182,7 +180,9 @@ void FileView::DeleteItems(const std::vector<int>& indices) {
 }
 
 std::string FileView::FileName() const {
-    return selected_ >= 0 ? JoinPath(folder_, names_[selected_]) : std::string();
+    const int selected = ItemIndex();
+    return selected >= 0 && selected < Count() ? JoinPath(folder_, names_[selected])
+                                               : std::string();
 }
 
 int FileView::IconOf(const std::wstring& name) {
@@ -213,14 +213,11 @@ LRESULT FileView::OnNotify(NMHDR* header) {
         return 0;
     }
     case LVN_ITEMCHANGED: {
-        if (quiet_)
-            return 0;
-        int now = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
-        if (now != selected_) {
-            selected_ = now;
-            if (OnChange)
-                OnChange();
-        }
+        // A move deselects the old item first; one event, when the new one is selected.
+        auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+        if (!quiet_ && (change->uNewState & LVIS_SELECTED) &&
+            !(change->uOldState & LVIS_SELECTED) && OnChange)
+            OnChange();
         return 0;
     }
     case NM_DBLCLK:

@@ -48,7 +48,6 @@ class FileView : public Control {
     std::vector<std::string> names_;
     std::vector<std::wstring> wideNames_;
     std::unordered_map<std::wstring, int> icons_; // by extension
-    int selected_ = -1;
     bool quiet_ = false; // the program is changing the selection state itself
 };
 

@@ -408,3 +408,48 @@ TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {
 
 } // namespace
 } // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+int DesignWidth(const ui::Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    return MulDiv(r.right - r.left, 96, ui::Scale(96));
+}
+
+// Drags the bar by dx design pixels, as the user does with the mouse.
+void Drag(const ui::Splitter& bar, int dx) {
+    SendMessageW(bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
+    SendMessageW(bar.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 + ui::Scale(dx), 20));
+    SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1 + ui::Scale(dx), 20));
+}
+
+TEST(ModulesPages, SplittersResizeThePanesWithinTheirLimits) {
+    Wizard w;
+    auto& a = w.form().AddModules;
+    const int view = DesignWidth(a.JvFileListBox2), tabs = DesignWidth(a.JvPageControl1);
+    const int sheet = DesignWidth(a.JvListBoxModules);
+    Drag(a.SplitterPanes, 40);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), view + 40);
+    EXPECT_EQ(DesignWidth(a.JvPageControl1), tabs - 40);
+    EXPECT_EQ(DesignWidth(a.JvListBoxModules), sheet - 40); // the tab's list follows
+
+    // Far to the left: the folder column and the view keep 50 pixels each.
+    Drag(a.SplitterPanes, -400);
+    EXPECT_EQ(DesignWidth(a.JvDirectoryListBox2), razoviv::kMinColumn);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), razoviv::kMinFileView);
+    // Far to the right: the lists keep 100.
+    Drag(a.SplitterPanes, 600);
+    EXPECT_EQ(DesignWidth(a.JvPageControl1), razoviv::kMinRightPane);
+    Drag(a.SplitterFolders, 600);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), razoviv::kMinFileView);
+
+    auto& r = w.form().RemoveModules;
+    const int list = DesignWidth(r.JvListBox1);
+    Drag(r.SplitterPanes, -30);
+    EXPECT_EQ(DesignWidth(r.JvListBox1), list + 30);
+}
+
+} // namespace
+} // namespace kelvra
