@@ -98,6 +98,8 @@ void FileView::Read() {
         // Sorted by the upper-cased name, as the system's file lists are.
         std::vector<std::pair<std::wstring, std::wstring>> found;
         WIN32_FIND_DATAW data;
+        // An empty drive must not bring up the system's "insert a disk" box.
+        UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
         std::wstring search = Widen(JoinPath(folder_, "*"));
         HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -116,6 +118,7 @@ void FileView::Read() {
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
+        SetErrorMode(oldMode);
         std::sort(found.begin(), found.end());
         wideNames_.reserve(found.size());
         names_.reserve(found.size());

@@ -7,7 +7,14 @@
 namespace kelvra::ui {
 
 namespace {
+// An empty drive must not bring up the system's "insert a disk" box.
+struct QuietDrives {
+    UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    ~QuietDrives() { SetErrorMode(old); }
+};
+
 bool IsFolder(const std::string& path) {
+    QuietDrives quiet;
     DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -107,6 +114,7 @@ void FolderTree::Read() {
         }
         current = static_cast<int>(paths_.size()) - 1;
         std::vector<std::wstring> children;
+        QuietDrives quiet;
         WIN32_FIND_DATAW found;
         HANDLE find = FindFirstFileExW(Widen(JoinPath(folder_, "*")).c_str(), FindExInfoBasic,
                                        &found, FindExSearchLimitToDirectories, nullptr, 0);

@@ -127,6 +127,7 @@ void TMainForm::CreateModulesPages() {
         a.LMDProgressFill1.Create(page.At(kMargin, gaugeTop, pageWidth - 2 * kMargin, kGaugeHeight),
                                   0, kGaugeMax, RGB(0, 255, 0));
         a.LMDProgressFill1.SetValue(kGaugeStart);
+        LMDProgressFill1MouseMove();
 
         a.JvDirectoryListBox2.SetHint("Current local directory");
         a.JvFileListBox2.SetHint("Available modules in the current directory");

@@ -47,6 +47,8 @@ std::int64_t TMainForm::EstimateImageSize() {
 
 void TMainForm::UpdateSizeGauge() {
     AddModules.LMDProgressFill1.SetValue(GaugeValueFor(EstimateImageSize()));
+    // The status bar takes a hint when the mouse comes over the gauge; have it current then.
+    LMDProgressFill1MouseMove();
 }
 
 } // namespace kelvra::razoviv

@@ -402,6 +402,7 @@ TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {
     EXPECT_EQ(a.JvFileListBox2.Mask(), "*.img;*.mo");
     EXPECT_EQ(w.form().RemoveModules.JvFileListBox1.Mask(), "*.img;*.mo");
     EXPECT_EQ(a.LMDProgressFill1.Value(), 200);
+    EXPECT_EQ(a.LMDProgressFill1.Hint(), "Current ISO size is 200Mb");
     EXPECT_EQ(a.JvXPButtonAdd.Hint(), "Add the selected module to the /module directory");
     EXPECT_FALSE(w.form().RemoveModules.JvDriveCombo1.Enabled());
 }
