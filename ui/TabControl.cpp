@@ -21,7 +21,10 @@ void TabControl::Create(const Place& place, const std::vector<std::string>& tabs
 
 void TabControl::SetSheet(int tab, Control& sheet) {
     sheets_.at(tab) = &sheet;
-    SetWindowPos(sheet.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Just above the tabs in the Z order: drawn over them, and next to them in the tab order.
+    HWND above = GetWindow(Handle(), GW_HWNDPREV);
+    SetWindowPos(sheet.Handle(), above ? above : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     PlaceSheets();
     ShowActiveSheet();
 }

@@ -260,6 +260,9 @@ TEST(ModulesAdd, EachTabTakesFilesAndGivesThemBackWithTheGaugeFollowing) {
     // /optional: a double-click on the file.
     p.ChooseTab(razoviv::AddModulesPage::TabSheetOptDir);
     EXPECT_EQ(a.JvXPButtonAdd.Hint(), "Add the selected module to the /optional directory");
+    EXPECT_EQ(a.JvPageControl1.Hint(), "Modules in the /optional directory are NOT inserted "
+                                       "automaticly. You can insert them manually.");
+    EXPECT_EQ(a.JvListBoxOptional.Hint(), a.JvPageControl1.Hint());
     EXPECT_EQ(a.Panel8.Text(), " Available modules");
     p.Select(a.JvFileListBox2, "b.mo");
     a.JvFileListBox2.OnDblClick();
