@@ -52,16 +52,24 @@ struct Folder {
     std::string path;
 };
 
-// List box items, as the user reads them (trimmed of the folder tree's indentation).
+// List box items, as the user reads them (trimmed of the folder tree's indentation). Empty
+// when the program changes the list while it is read: the callers wait and read again.
 std::vector<std::string> ListItems(const Window& list) {
     std::vector<std::string> items;
     LRESULT n = SendMessageW(list.Handle(), LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
-        std::wstring text(SendMessageW(list.Handle(), LB_GETTEXTLEN, i, 0) + 1, L'\0');
-        text.resize(
-            SendMessageW(list.Handle(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data())));
+        LRESULT length = SendMessageW(list.Handle(), LB_GETTEXTLEN, i, 0);
+        if (length < 0)
+            return {};
+        std::wstring text(length + 1, L'\0');
+        LRESULT got =
+            SendMessageW(list.Handle(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        if (got < 0 || got > length)
+            return {};
+        text.resize(got);
         std::string item = kelvra::Narrow(text);
-        items.push_back(item.substr(item.find_first_not_of(' ')));
+        const size_t start = item.find_first_not_of(' ');
+        items.push_back(start == std::string::npos ? std::string() : item.substr(start));
     }
     return items;
 }
@@ -165,14 +173,18 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
     ASSERT_TRUE(folders && view && modules);
 
     // Into the user's folder: the view shows its .mo files only.
-    ASSERT_TRUE(DoubleClickItem(folders, kAwkwardName));
+    ASSERT_TRUE(WaitFor([&] { return DoubleClickItem(folders, kAwkwardName); }));
     ASSERT_TRUE(WaitFor([&] { return FileViewCount(view) == 2; })) << FileViewCount(view);
 
     // The first module onto /modules.
     PressKey(view, VK_HOME);
     ASSERT_TRUE(addPage.Find("Button", "Add =>").Click());
-    ASSERT_TRUE(WaitFor([&] { return ListItems(modules).size() == 1; }));
-    EXPECT_EQ(ListItems(modules)[0], mine.path + "\\kde.mo");
+    std::vector<std::string> modulesItems;
+    ASSERT_TRUE(WaitFor([&] {
+        modulesItems = ListItems(modules);
+        return modulesItems.size() == 1;
+    }));
+    EXPECT_EQ(modulesItems[0], mine.path + "\\kde.mo");
     EXPECT_EQ(FileViewCount(view), 1);
 
     // /extra shows every file that is not listed; notes.txt goes there.
@@ -186,14 +198,18 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
     ASSERT_TRUE(extra);
     PressKey(view, VK_END);
     ASSERT_TRUE(addPage.Find("Button", "Add =>").Click());
-    ASSERT_TRUE(WaitFor([&] { return ListItems(extra).size() == 1; }));
-    EXPECT_EQ(ListItems(extra)[0], mine.path + "\\notes.txt");
+    std::vector<std::string> extraItems;
+    ASSERT_TRUE(WaitFor([&] {
+        extraItems = ListItems(extra);
+        return extraItems.size() == 1;
+    }));
+    EXPECT_EQ(extraItems[0], mine.path + "\\notes.txt");
     EXPECT_TRUE(Screenshot(main, "modules-add.png"));
 
     // Taken back: the file shows again.
     SendMessageW(extra.Handle(), LB_SETCURSEL, 0, 0);
     ASSERT_TRUE(addPage.Find("Button", "<= Remove").Click());
-    ASSERT_TRUE(WaitFor([&] { return ListItems(extra).empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(extra.Handle(), LB_GETCOUNT, 0, 0) == 0; }));
     EXPECT_TRUE(WaitFor([&] { return FileViewCount(view) == 2; })) << FileViewCount(view);
 
     // "Remove modules": the disc's \Modules; games.mo marked for removal.
@@ -205,8 +221,12 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
     ASSERT_TRUE(WaitFor([&] { return FileViewCount(installed) == 2; }));
     PressKey(installed, VK_HOME);
     ASSERT_TRUE(removePage.Find("Button", "Remove =>").Click());
-    ASSERT_TRUE(WaitFor([&] { return ListItems(removal).size() == 1; }));
-    EXPECT_EQ(ListItems(removal)[0], root + "Modules\\games.mo");
+    std::vector<std::string> removalItems;
+    ASSERT_TRUE(WaitFor([&] {
+        removalItems = ListItems(removal);
+        return removalItems.size() == 1;
+    }));
+    EXPECT_EQ(removalItems[0], root + "Modules\\games.mo");
     EXPECT_EQ(FileViewCount(installed), 1);
     EXPECT_TRUE(Screenshot(main, "modules-remove.png"));
 
