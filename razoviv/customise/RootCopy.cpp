@@ -28,9 +28,7 @@ void SetPageButtons(ui::WizardPage& page, bool enabled) {
 } // namespace
 
 std::string RootCopyBrowserStart(TMainForm& form) {
-    // TODO(modules): the folder shown by the local folder tree of the "Add modules" page,
-    // once that page has it; until then the folder it starts in.
-    return form.LocalBrowserFolder();
+    return form.AddModules.JvDirectoryListBox2.Directory();
 }
 
 bool TMainForm::ShellCopyFiles(const std::string& source, const std::string& target) {

@@ -14,9 +14,9 @@ inline constexpr const char* kSampleIsolinuxCfg =
     "append initrd=boot/initrd.gz rw copy2ram gui autoexec=xconf;startx quiet\r\n\r\n"
     "label nogui\r\nkernel boot/vmlinuz\r\nappend initrd=boot/initrd.gz rw nodma\r\n";
 
-// A drive at the first free letter from K: on, of the given type, backed by a fresh folder.
+// A drive at the first free letter from D: on, of the given type, backed by a fresh folder.
 inline std::unique_ptr<test::PrefixDrive> FreePrefixDrive(UINT type) {
-    for (char letter = 'K'; letter <= 'W'; ++letter) {
+    for (char letter = 'D'; letter <= 'W'; ++letter) {
         auto drive = std::make_unique<test::PrefixDrive>(letter, type);
         if (drive->Defined())
             return drive;

@@ -53,7 +53,8 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     for (const char* tool : {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
-    // A Vrel CD in a drive: leaving "Remove modules" reads its boot configuration.
+    // "Select source" goes on only with a source, and leaving "Remove modules" reads its boot
+    // configuration: a Vrel disc in the first CD drive.
     VrelDisc disc;
     ASSERT_TRUE(disc);
 

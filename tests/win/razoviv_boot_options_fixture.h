@@ -24,6 +24,14 @@ class DialogPrompter : public TestPrompter {
         dialogs.emplace_back(kind);
         return onDialog(kind, show);
     }
+    // What the folder browser was opened with.
+    std::vector<std::string> folderTitles, folderStarts;
+    std::optional<std::string> ChooseFolder(HWND owner, const std::string& title,
+                                            const std::string& initialDir) override {
+        folderTitles.push_back(title);
+        folderStarts.push_back(initialDir);
+        return TestPrompter::ChooseFolder(owner, title, initialDir);
+    }
 };
 
 // The isolinux.cfg of the sample image: two labels, the second append line last.

@@ -58,6 +58,23 @@ class ProgramFolder {
 };
 
 // The form over a program folder, with its kills recorded instead of carried out.
+// A Vrel disc in the first CD drive, so that Next on "Select source" goes on, with a boot
+// configuration, which leaving "Remove modules" reads.
+struct VrelDisc {
+    static char FreeLetter() {
+        char letter = 'D';
+        while (letter < 'Z' && test::DriveInUse(letter))
+            ++letter;
+        return letter;
+    }
+    VrelDisc() : drive(FreeLetter(), DRIVE_CDROM) {
+        EXPECT_TRUE(drive.Defined());
+        test::WriteBytes(drive.Root() + "livecd.sgn", "Vrel");
+        test::WriteBytes(drive.Root() + "isolinux.cfg", "append initrd=boot/initrd.gz rw\r\n");
+    }
+    test::PrefixDrive drive;
+};
+
 struct Wizard {
     explicit Wizard(bool cdrecord = true, bool syslinux = true, bool show = true)
         : folder(cdrecord, syslinux) {
@@ -71,27 +88,8 @@ struct Wizard {
         form->EndStartedProcesses = [end] { end("started processes"); };
         form->EndProgram = [end] { end("program"); };
         started = form->Initialize();
-        if (started)
-            GiveSource();
         if (started && show)
             form->Show();
-    }
-    // A source tree with a boot configuration, which leaving "Remove modules" reads.
-    void GiveSource() {
-        for (char letter = 'K'; letter <= 'W' && !source; ++letter) {
-            auto drive = std::make_unique<test::PrefixDrive>(letter);
-            if (drive->Defined())
-                source = std::move(drive);
-        }
-        if (!source)
-            return;
-        const std::wstring cfg = Widen(source->Root() + "isolinux.cfg");
-        HANDLE h = CreateFileW(cfg.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD written = 0;
-        WriteFile(h, "append initrd=boot/initrd.gz rw\r\n", 33, &written, nullptr);
-        CloseHandle(h);
-        form->SourceMode = razoviv::smFileDisk;
-        form->MountDrive = source->Root()[0];
     }
     ~Wizard() {
         // The form's window ends the message loop as it goes; the test's loop is not the
@@ -110,7 +108,6 @@ struct Wizard {
     void Press(WizardButton b) const { SendMessageW(ButtonWindow(b), BM_CLICK, 0, 0); }
 
     test::TestPrompter prompts;
-    std::unique_ptr<test::PrefixDrive> source;
     ProgramFolder folder;
     std::unique_ptr<TMainForm> form;
     bool started = false;
@@ -198,6 +195,7 @@ TEST(RazovivFrame, NextAndBackWalkTheEnabledPagesForTheToolsPresent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "cdrecord " << c.cdrecord << ", syslinux " << c.syslinux);
+        VrelDisc disc;
         Wizard w(c.cdrecord, c.syslinux);
         ASSERT_TRUE(w.started);
         std::vector<std::string> forward{w.ActiveCaption()};
@@ -235,6 +233,7 @@ TEST(RazovivFrame, LastPageOffersBackAndFinishOnly) {
 }
 
 TEST(RazovivFrame, WebLinkFollowsThePage) {
+    VrelDisc disc;
     Wizard w;
     ASSERT_TRUE(w.started);
     ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;

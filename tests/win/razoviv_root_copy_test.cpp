@@ -159,6 +159,20 @@ TEST_F(RootCopyTest, ChoosingTheShownFolderAgainRunsNothing) {
     EXPECT_EQ(form->BootOptions.JvFilenameEditWallpaper.FileName(), R"(C:\pictures\sea.jpg)");
 }
 
+TEST_F(RootCopyTest, TheBrowserStartsInTheLocalFolderAndRemembersTheFieldBeforeIt) {
+    const std::string mine = UserFolder("start");
+    form->AddModules.JvDirectoryListBox2.SetDirectory(mine);
+    const std::string shown = form->AddModules.JvDirectoryListBox2.Directory();
+    Choose(mine + "\\etc");
+    Choose(std::nullopt); // the browser cancelled: nothing changes
+    EXPECT_EQ(prompts->folderTitles, (std::vector<std::string>{"Select your rootcopy folder",
+                                                               "Select your rootcopy folder"}));
+    EXPECT_EQ(prompts->folderStarts, (std::vector<std::string>{shown, shown}));
+    EXPECT_EQ(form->RootCopyDialogDir, mine + "\\etc");
+    EXPECT_EQ(Field(), mine + "\\etc");
+    EXPECT_EQ(Workspace(), (Tree{{"motd", "mine\n"}}));
+}
+
 TEST_F(RootCopyTest, FolderNamesWithBlanksAndSpecialCharacters) {
     GiveSourceRootCopy();
     // Blanks, & % ! ^ and an accented letter: nothing on the way may take them for syntax.
