@@ -101,6 +101,8 @@ void TMainForm::CreateComponents() {
         f.edit.OnChange = [this, change = f.change] { (this->*change)(); };
     }
     JvFilenameOld.SetHint("Hallo");
+    // The new image may be any name, also one that does not exist yet.
+    JvFilenameNew.SetSaveTarget(true);
 
     JvXPButtonClose.Create(At(352, 256, 73, 21), "Close");
     JvXPButtonClose.SetAnchors(ui::kAnchorTopRight);

@@ -1,9 +1,14 @@
 // The controls of the "Add modules" and "Remove modules" pages.
 #include "razoviv/RazovivMainForm.h"
+#include "razoviv/shell/PageLayout.h"
 
 namespace kelvra::razoviv {
 
-void TMainForm::CreateModulesPages() {}
+void TMainForm::CreateModulesPages() {
+    RemoveModules.JvDriveCombo1.Create(JvWizardInteriorPage4.At(kPageLeft, kPageTop, 145, 21),
+                                       {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM});
+    RemoveModules.JvDriveCombo1.SetEnabled(false); // follows the source, not the user
+}
 
 } // namespace kelvra::razoviv
 

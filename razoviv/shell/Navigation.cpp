@@ -55,7 +55,7 @@ void TMainForm::JvWizard1ActivePageChanged() {
 }
 
 void TMainForm::FormShow() {
-    LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 void TMainForm::ShowHintInStatusBar(const std::string& hint) {
@@ -95,10 +95,9 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     KillProcess("Mkisofs.exe");
     KillProcess("Cdrecord.exe");
     KillProcess(IsWinNT ? "XCopy.exe" : "XCopy32.exe");
-    if (ImageMounted && IsWinNT) {
-        // TODO(image mounting): UnmountImage(MountDrive); arrives with the mount tools. On
-        // Windows 95, 98 and ME a mounted image stays mounted.
-    }
+    // On Windows 95, 98 and ME a mounted image stays mounted.
+    if (ImageMounted && IsWinNT)
+        UnmountImage(MountDrive);
     // Ends this program and any other instance of it; nothing after this runs when it works.
     KillProcess("KelvraRazoviv.exe");
     KillProcess(FileNameOf(environment_.programPath));
