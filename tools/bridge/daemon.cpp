@@ -3,6 +3,7 @@
 //   Daemon.exe -mount 0,IMAGE   the image becomes the medium of device 0
 //   Daemon.exe -unmount 0       device 0 is empty again
 //   Daemon.exe -install         only makes sure device 0 exists
+//   Daemon.exe -uninstall       takes device 0 and its letter away
 // Device 0 is made on first use, at the first free letter from D: upward, and keeps its
 // letter from then on (installing the tool before the wizard starts keeps the wizard's own
 // mount letter apart from it).
@@ -47,7 +48,7 @@ std::optional<char> EnsureDevice(const Device& device) {
 int Usage() {
     std::fprintf(stderr, "usage: Daemon -mount 0,IMAGE\n"
                          "       Daemon -unmount 0\n"
-                         "       Daemon -install\n");
+                         "       Daemon -install | -uninstall\n");
     return 2;
 }
 
@@ -74,6 +75,16 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     const Device device{*folder + "/0", *folder + "/0.letter"};
+    if (Is(args[0], "-uninstall")) {
+        bool ok = ReleaseImage(device.medium);
+        if (std::optional<std::string> text = ReadStateFile(device.letterFile)) {
+            std::optional<char> letter = DriveArgument(*text);
+            if (letter && DriveDefined(*letter))
+                ok = RemoveDrive(*letter) && ok;
+            DeleteStateFile(device.letterFile);
+        }
+        return ok ? 0 : 1;
+    }
     std::optional<char> letter = EnsureDevice(device);
     if (!letter) {
         std::fprintf(stderr, "Daemon: no drive letter for device 0\n");
