@@ -75,7 +75,8 @@ std::string MountedStatus(std::string_view fileName, char drive) {
 }
 
 std::string NotVrelImageMessage(std::string_view imagePath) {
-    return std::string(imagePath) + " doesn't seems to be a Vrel ISO image or one of his derivatives!";
+    return std::string(imagePath) +
+           " doesn't seems to be a Vrel ISO image or one of his derivatives!";
 }
 
 std::string MountFailedMessage(ImageTool tool) {

@@ -133,8 +133,7 @@ void TMainForm::UnmountImage(char drive) {
         const ImageTool tool = ToolOf(SourceMode);
         const std::string program =
             tool == ImageTool::DaemonTools ? DaemonToolsExe : ProgramFolder() + "FileDisk.exe";
-        ExecAndWait(program, UnmountParameters(tool, drive), SW_HIDE, true,
-                    kToolTimeLimitSeconds);
+        ExecAndWait(program, UnmountParameters(tool, drive), SW_HIDE, true, kToolTimeLimitSeconds);
         Sleep(500);
     }
     ImageMounted = false;
@@ -162,18 +161,19 @@ void TMainForm::JvXPButtonMountClick() {
     JvStatusBar1.SetSimpleText(MountingStatus(tool, fileName, MountDrive));
     MountImage(MountDrive, image);
 
-    const bool mounted = tool == ImageTool::FileDisk
-                             ? MountDrive != '\0' && RemoveModules.JvDriveCombo1.Drive() == MountDrive
-                             : ImageMounted;
+    const bool mounted =
+        tool == ImageTool::FileDisk
+            ? MountDrive != '\0' && RemoveModules.JvDriveCombo1.Drive() == MountDrive
+            : ImageMounted;
     if (mounted) {
         const char imageDrive =
             tool == ImageTool::FileDisk ? MountDrive : RemoveModules.JvDriveCombo1.Drive();
         JvStatusBar1.SetSimpleText(MountedStatus(fileName, imageDrive));
         DetectDistroKind(imageDrive);
-        ApplyMountControls(*this, AfterMount(ReadMountControls(*this),
-                                             {tool, DistroKind != 0,
-                                              JvWizardInteriorPage7.Enabled(),
-                                              JvWizardInteriorPage9.Enabled()}));
+        ApplyMountControls(*this,
+                           AfterMount(ReadMountControls(*this),
+                                      {tool, DistroKind != 0, JvWizardInteriorPage7.Enabled(),
+                                       JvWizardInteriorPage9.Enabled()}));
         if (DistroKind == 0)
             ui::ShowMessage(Handle(), NotVrelImageMessage(image), caption, MB_OK | MB_ICONERROR);
         return;

@@ -25,8 +25,8 @@ Window SubmitName(const Program& app, const Window& browse, const std::string& p
     Window dialog;
     WaitFor([&] {
         for (const Window& w : app.Dialogs())
-            if (std::find(before.begin(), before.end(), w) == before.end() &&
-                w.FindById(IDOK) && (w.FindById(0x47c) || w.FindById(0x480)))
+            if (std::find(before.begin(), before.end(), w) == before.end() && w.FindById(IDOK) &&
+                (w.FindById(0x47c) || w.FindById(0x480)))
                 dialog = w;
         return static_cast<bool>(dialog);
     });

@@ -111,7 +111,8 @@ TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
     ASSERT_TRUE(WaitFor([&] { return mount.Enabled(); }));
     Window browse = main.Find("Button", "...", 0);
     ASSERT_TRUE(ChooseFile(app_, browse, image_));
-    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(main.Find("Edit", image_)); })) << "the field shows it";
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(main.Find("Edit", image_)); }))
+        << "the field shows it";
 
     ASSERT_TRUE(mount.Click());
     ASSERT_TRUE(WaitFor([&] {
@@ -120,12 +121,13 @@ TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
     const char drive = DriveInStatus(status.StatusText());
     ASSERT_NE(drive, '\0');
     EXPECT_EQ(status.StatusText(),
-              std::string("vrel sample \xc3\xa9.iso successfully mounted on drive ") + drive + ":\\");
+              std::string("vrel sample \xc3\xa9.iso successfully mounted on drive ") + drive +
+                  ":\\");
     const std::string root = std::string(1, drive) + ":\\";
     // The image's own tree at the letter, a CD drive.
     EXPECT_EQ(GetDriveTypeW(kelvra::Widen(root).c_str()), static_cast<UINT>(DRIVE_CDROM));
-    for (const char* file : {"livecd.sgn", "base\\bin.mo", "modules\\office.mo",
-                             "optional\\devel.mo", "isolinux.cfg"})
+    for (const char* file :
+         {"livecd.sgn", "base\\bin.mo", "modules\\office.mo", "optional\\devel.mo", "isolinux.cfg"})
         EXPECT_TRUE(FileExists(root + file)) << file;
     EXPECT_FALSE(mount.Enabled());
     EXPECT_TRUE(umount.Enabled());
@@ -201,8 +203,8 @@ TEST_F(SourceEndToEnd, TheCdTypeOffersADriveMappedAsACdDriveWithTheSampleTree) {
             drive = l;
     ASSERT_NE(drive, '\0');
     const std::string letter = std::string(1, drive) + ":";
-    Program map = Program::Start(folder_.Path() + "FileDisk.exe",
-                                 "/mount \"" + image_ + "\" /cd " + letter);
+    Program map =
+        Program::Start(folder_.Path() + "FileDisk.exe", "/mount \"" + image_ + "\" /cd " + letter);
     ASSERT_TRUE(map.WaitForExit(60000));
     ASSERT_EQ(map.ExitCode(), 0u);
     ASSERT_EQ(GetDriveTypeW(kelvra::Widen(letter + "\\").c_str()), static_cast<UINT>(DRIVE_CDROM));

@@ -18,8 +18,7 @@ TEST(MountCommandLines, ToolsGetTheImageAndDriveInTheirOwnForm) {
     // Daemon Tools has one device, whatever drive is named.
     EXPECT_EQ(UnmountParameters(ImageTool::DaemonTools, 'G'), "-unmount 0");
     EXPECT_EQ(UnmountParameters(ImageTool::DaemonTools, kAllImages), "-unmount 0");
-    EXPECT_EQ(kDriverInstallerParameters,
-              R"(Filedisk %SYSTEMROOT%\SYSTEM32\DRIVERS\filedisk.sys)");
+    EXPECT_EQ(kDriverInstallerParameters, R"(Filedisk %SYSTEMROOT%\SYSTEM32\DRIVERS\filedisk.sys)");
 }
 
 TEST(MountRetryChain, RepeatedWhileTheInstallerRanAndUpToTheFifthRequest) {
@@ -29,7 +28,7 @@ TEST(MountRetryChain, RepeatedWhileTheInstallerRanAndUpToTheFifthRequest) {
         bool repeat;
     };
     const Case cases[] = {
-        {true, 1, true},  {true, 5, true},   {true, 6, false}, {true, 7, false},
+        {true, 1, true},    {true, 5, true},   {true, 6, false},  {true, 7, false},
         {true, 100, false}, {false, 1, false}, {false, 5, false},
     };
     for (const Case& c : cases)
@@ -67,14 +66,12 @@ TEST(DaemonToolsDrive, TheFirstLetterWhoseReadinessChangedFromDUpward) {
         char found;
     };
     const Case cases[] = {
-        {"", "E", 'E'},       // the empty virtual drive got its medium
-        {"F", "EF", 'E'},
-        {"E", "DE", 'D'},     // a disc put into D: during the mount wins: D: is probed first
-        {"D", "E", 'D'},      // a drive that became unready counts as well
-        {"DE", "DE", '\0'},   // nothing changed: no virtual drive
-        {"", "", '\0'},
-        {"", "Z", 'Z'},
-        {"Z", "", 'Z'},
+        {"", "E", 'E'},                       // the empty virtual drive got its medium
+        {"F", "EF", 'E'},   {"E", "DE", 'D'}, // a disc put into D: during the mount wins: D: is
+                                              // probed first
+        {"D", "E", 'D'},                      // a drive that became unready counts as well
+        {"DE", "DE", '\0'},                   // nothing changed: no virtual drive
+        {"", "", '\0'},     {"", "Z", 'Z'},   {"Z", "", 'Z'},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstChangedDrive(Ready(c.before), Ready(c.after)), c.found)
@@ -103,10 +100,10 @@ TEST(MountStateTable, ButtonsGroupAndNextAfterEachAction) {
         {"not a Vrel image", AfterMount(start, otherFileDisk), mountedOther},
         {"no burn or stick page", AfterMount(start, vrelNoTools), mountedVrelNoTools},
         {"Umount", AfterUmount(mountedVrel), {true, false, true, true, true, false, false}},
-        {"Umount after a non-Vrel image keeps Next disabled", AfterUmount(mountedOther),
+        {"Umount after a non-Vrel image keeps Next disabled",
+         AfterUmount(mountedOther),
          {true, false, true, true, false, false, false}},
-        {"Umount ALL", AfterUmountAll(mountedVrel),
-         {true, false, false, true, true, false, false}},
+        {"Umount ALL", AfterUmountAll(mountedVrel), {true, false, false, true, true, false, false}},
         {"failed mount from the start", AfterFailedMount(start), start},
         {"failed mount leaves the buttons, offers the types",
          AfterFailedMount(MountControls{false, true, true, false, false, true, false}),
@@ -129,8 +126,9 @@ TEST(MountTexts, StatusAndMessagesAsTheUserReadsThem) {
     EXPECT_EQ(MountingStatus(ImageTool::DaemonTools, "vrel-5.iso", 'G'),
               "Mounting vrel-5.iso on device 0 ...");
     EXPECT_EQ(MountedStatus("vrel-5.iso", 'E'), R"(vrel-5.iso successfully mounted on drive E:\)");
-    EXPECT_EQ(NotVrelImageMessage(R"(C:\isos\other.iso)"),
-              R"(C:\isos\other.iso doesn't seems to be a Vrel ISO image or one of his derivatives!)");
+    EXPECT_EQ(
+        NotVrelImageMessage(R"(C:\isos\other.iso)"),
+        R"(C:\isos\other.iso doesn't seems to be a Vrel ISO image or one of his derivatives!)");
     EXPECT_EQ(MountFailedMessage(ImageTool::FileDisk),
               "Couldn't mount the .ISO file. Please start the filedisk service manualy.\r\n"
               "Please type \"net start filedisk\" in a DOS box \r\n"

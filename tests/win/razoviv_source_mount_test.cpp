@@ -50,11 +50,10 @@ bool MakeImage(const std::string& windowsPath, int kind) {
     std::optional<int> status;
     if (kind == 0) {
         status = bridge::RunUnixProgram(
-            "/bin/sh",
-            {"-c",
-             "t=$(mktemp -d) && echo hello >\"$t/readme.txt\" && "
-             "genisoimage -quiet -J -R -o \"$1\" \"$t\"; rc=$?; rm -rf \"$t\"; exit $rc",
-             "sh", out});
+            "/bin/sh", {"-c",
+                        "t=$(mktemp -d) && echo hello >\"$t/readme.txt\" && "
+                        "genisoimage -quiet -J -R -o \"$1\" \"$t\"; rc=$?; rm -rf \"$t\"; exit $rc",
+                        "sh", out});
     } else {
         status = bridge::RunUnixProgram("/bin/bash", {kSampleScript, out, std::to_string(kind)});
     }
@@ -97,8 +96,8 @@ struct Controls {
 };
 std::ostream& operator<<(std::ostream& out, const Controls& c) {
     return out << "mount " << c.mount << " umount " << c.umount << " all " << c.umountAll
-               << " types " << c.sourceTypes << " next " << c.next << " burn " << c.burn
-               << " usb " << c.usb;
+               << " types " << c.sourceTypes << " next " << c.next << " burn " << c.burn << " usb "
+               << c.usb;
 }
 Controls ControlsOf(TMainForm& f) {
     return {f.Source.JvXPButtonMount.Enabled(),
@@ -118,18 +117,19 @@ class SourceMountTest : public testing::Test {
     enum class Tools { Real, StandIns, NoInstaller };
 
     void Start(Tools tools, const std::string& daemon = {}) {
-        folder_ = std::make_unique<ProgramFolder>(
-            std::vector<std::string>{"isolinux.bin", "Mkisofs.exe", "cdrecord.exe", "syslinux.exe"});
+        folder_ = std::make_unique<ProgramFolder>(std::vector<std::string>{
+            "isolinux.bin", "Mkisofs.exe", "cdrecord.exe", "syslinux.exe"});
         driver_ = std::make_unique<PrefixFile>(kFileDiskDriver);
         const std::string standIn = test::TestProgramFolder() + "kelvra_tool_log.exe";
         fileDisk_ = folder_->Path() + "FileDisk.exe";
         installer_ = folder_->Path() + "INSTDRVW.EXE";
-        ASSERT_TRUE(CopyFileW(Widen(tools == Tools::Real ? kBridges + "FileDisk.exe" : standIn).c_str(),
-                              Widen(fileDisk_).c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW(Widen(tools == Tools::Real ? kBridges + "FileDisk.exe" : standIn).c_str(),
+                      Widen(fileDisk_).c_str(), FALSE));
         if (tools != Tools::NoInstaller) {
-            ASSERT_TRUE(CopyFileW(
-                Widen(tools == Tools::Real ? kBridges + "INSTDRVW.EXE" : standIn).c_str(),
-                Widen(installer_).c_str(), FALSE));
+            ASSERT_TRUE(
+                CopyFileW(Widen(tools == Tools::Real ? kBridges + "INSTDRVW.EXE" : standIn).c_str(),
+                          Widen(installer_).c_str(), FALSE));
         }
         if (!daemon.empty()) {
             daemon_ = std::make_unique<CopiedTool>(daemon, kDaemonTools);
@@ -261,8 +261,9 @@ TEST_F(SourceMountTest, AFailingMountRetriesAfterTheInstallerUpToSixRequestsThen
     for (int i = 0; i < 6; ++i)
         expected.insert(expected.end(), oneRequest.begin(), oneRequest.end());
     EXPECT_EQ(ToolLog(fileDisk_), expected);
-    EXPECT_EQ(ToolLog(installer_), std::vector<std::string>(
-                                       6, "Filedisk %SYSTEMROOT%\\SYSTEM32\\DRIVERS\\filedisk.sys"));
+    EXPECT_EQ(
+        ToolLog(installer_),
+        std::vector<std::string>(6, "Filedisk %SYSTEMROOT%\\SYSTEM32\\DRIVERS\\filedisk.sys"));
     EXPECT_EQ(f_->MountAttempts, 6);
     ASSERT_EQ(s_->prompts.messages.size(), 1u) << "one message for the whole chain";
     EXPECT_EQ(s_->prompts.messages[0].text,

@@ -159,8 +159,8 @@ std::optional<std::string> ReadStateFile(const std::string& unixPath) {
 }
 
 bool WriteStateFile(const std::string& unixPath, const std::string& text) {
-    Handle file(CreateFileW(ZPath(unixPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                            nullptr));
+    Handle file(
+        CreateFileW(ZPath(unixPath).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     DWORD n = 0;
     return file &&
            WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &n, nullptr) &&
