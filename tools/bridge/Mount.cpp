@@ -60,7 +60,9 @@ ln -s -- "$cache/$key" "$dir"
 bool RunMediumScript(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"-c", kMediumScript, "kelvra-medium"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::optional<int> status = RunUnixProgram("/bin/sh", all, 60000);
+    // No limit of our own: unpacking a large image without FUSE takes a while, and the
+    // caller's wait for this process is the limit that counts.
+    std::optional<int> status = RunUnixProgram("/bin/sh", all);
     return status && *status == 0;
 }
 
