@@ -40,6 +40,9 @@ if [ -z "$KELVRA_NO_FUSE" ] && command -v fuseiso >/dev/null &&
     exit 0
 fi
 rmdir -- "$dir"
+# osirrox takes anything else for a blank image and unpacks nothing.
+[ "$(dd if="$image" bs=1 skip=32769 count=5 2>/dev/null)" = CD001 ] ||
+    { echo "$image is not an ISO 9660 image" >&2; exit 1; }
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kelvra/unpacked
 key=$({ stat -L -c '%s %Y' -- "$image"; printf '%s' "$image"; } | sha1sum | cut -c1-40)
 if [ ! -d "$cache/$key" ]; then
