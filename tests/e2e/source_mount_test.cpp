@@ -57,6 +57,9 @@ class SourceEndToEnd : public testing::Test {
         ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
         for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
             ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
+        // Their presence offers the burn and stick pages, and with them the shortcuts.
+        for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
+            ASSERT_TRUE(WriteBytes(folder_.Path() + tool, "stand-in"));
         driverWasThere_ = FileExists(kDriver);
         if (!driverWasThere_) {
             ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
@@ -133,6 +136,8 @@ TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
     EXPECT_TRUE(umount.Enabled());
     EXPECT_TRUE(umountAll.Enabled());
     EXPECT_FALSE(main.Find("Button", "CD-ROM").Enabled()) << "the type is locked while mounted";
+    EXPECT_TRUE(burn.Visible());
+    EXPECT_TRUE(usb.Visible());
     EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "source-mounted.png"));
 
     ASSERT_TRUE(umount.Click());
@@ -141,6 +146,8 @@ TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
     EXPECT_FALSE(LinkInPrefix(drive));
     EXPECT_TRUE(mount.Enabled());
     EXPECT_FALSE(umount.Enabled());
+    EXPECT_FALSE(burn.Visible());
+    EXPECT_FALSE(usb.Visible());
 
     // Mounted again, then Cancel: the wizard unmounts as it closes.
     ASSERT_TRUE(mount.Click());
