@@ -36,11 +36,12 @@ std::optional<DWORD> FileDisk(const std::string& arguments,
     return p.ExitCode();
 }
 
-// Entries of the unpacked-image cache.
+// Unpacked images in the cache (work in progress has a name that starts with a dot).
 int CacheEntries(const std::string& cache) {
-    std::optional<int> n =
-        RunUnix("/bin/sh", {"-c", "exit $(ls -A \"$1/kelvra/unpacked\" 2>/dev/null | wc -l)", "sh",
-                            UnixPath(cache)});
+    std::optional<int> n = RunUnix(
+        "/bin/sh",
+        {"-c", "ls -lA \"$1/kelvra/unpacked\" >&2; exit $(ls \"$1/kelvra/unpacked\" | wc -l)", "sh",
+         UnixPath(cache)});
     return n.value_or(-1);
 }
 
@@ -77,7 +78,6 @@ TEST(FileDiskBridge, WithoutFuseTheImageIsUnpackedOnceIntoACacheKeyedByPathSizeA
 
     ASSERT_EQ(FileDisk("/umount"), 0u);
     EXPECT_FALSE(DriveInUse(drive));
-    RunUnix("/bin/chmod", {"-R", "u+w", UnixPath(cache)}); // so that the scratch folder goes
 }
 
 TEST(FileDiskBridge, NeverTakesOverADriveItDidNotMakeAndReportsWhatFails) {

@@ -54,7 +54,9 @@ if [ ! -d "$cache/$key" ]; then
         exit 1
     fi
     rm -f -- "$tmp.log"
-    mv -T -- "$tmp/tree" "$cache/$key" 2>/dev/null || { chmod -R u+w "$tmp"; rm -rf -- "$tmp/tree"; }
+    # The image's read-only folders would keep the cache from being cleared with rm -r.
+    chmod -R u+w -- "$tmp/tree"
+    mv -T -- "$tmp/tree" "$cache/$key" 2>/dev/null || rm -rf -- "$tmp/tree"
     rmdir -- "$tmp"
 fi
 ln -s -- "$cache/$key" "$dir"
