@@ -377,7 +377,7 @@ TEST_F(SourceMountTest, ClosingUnmountsOnTheNtFamilyOnly) {
         bool canClose = true;
         f_->FormCloseQuery(canClose);
         EXPECT_EQ(DriveInUse(drive), !nt);
-        EXPECT_EQ(s_->kills.back(), "KelvraRazoviv.exe");
+        EXPECT_EQ(s_->kills.back(), "program");
         TearDown();
         EXPECT_FALSE(DriveInUse(drive));
     }
