@@ -9,15 +9,21 @@
 namespace kelvra::ui {
 
 // A file-name field: an edit with a small browse button ("...") at its right end. The button
-// opens the open-file dialog through the prompt seam, with the field's filter, in the folder
-// of the name shown; a chosen name replaces the field's text. Every change of the text (typed,
-// chosen, or set by the program) runs OnChange.
+// runs OnButtonClick, then opens the file dialog through the prompt seam, with the field's
+// filter, in the folder of the name shown; a chosen name replaces the field's text. Every
+// change of the text (typed, chosen, or set by the program) runs OnChange; OnAfterDialog runs
+// when the dialog has closed.
 class FileNameEdit : public Control, public Container {
   public:
     using Control::Handle;
     void Create(const Place& place, const std::string& filter);
     std::function<void()> OnChange;
-    // Runs after the browse dialog closed, whether a file was chosen or not.
+    // Before the dialog opens.
+    std::function<void()> OnButtonClick;
+    // A file to be written: the dialog offers new names too, and asks before an existing file
+    // is replaced. Otherwise the chosen file must exist.
+    void SetSaveTarget(bool save) { save_ = save; }
+    // After the dialog closed, whether a file was chosen or not.
     std::function<void()> OnAfterDialog;
 
     std::string FileName() const { return edit_.Text(); }
@@ -36,6 +42,7 @@ class FileNameEdit : public Control, public Container {
 
   private:
     std::string filter_;
+    bool save_ = false;
     Edit edit_;
     Button button_;
 };
