@@ -150,3 +150,89 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
 }
 
 } // namespace
+
+namespace {
+
+const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
+const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
+const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
+
+bool Copy(const std::string& from, const std::string& to) {
+    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
+}
+
+// The sample image mounted through the FileDisk bridge: its last append line ends in nodma
+// without a blank, so nothing is preset; the chosen options go into both append lines.
+TEST(BootOptionsEndToEnd, TheMountedSampleImagesConfigurationRewritten) {
+    ScratchFolder folder("kelvra-e2e-boot-iso");
+    const std::string exe = folder.Path() + "KelvraRazoviv.exe";
+    ASSERT_TRUE(Copy(kProgramExe, exe));
+    ASSERT_TRUE(Copy(kIsolinuxBin, folder.Path() + "isolinux.bin"));
+    for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
+        ASSERT_TRUE(Copy(kBridges + tool, folder.Path() + tool)) << tool;
+    const bool driverWasThere = FileExists(kDriver);
+    if (!driverWasThere) {
+        ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
+    }
+    struct Cleanup {
+        std::string fileDisk;
+        bool driverWasThere;
+        ~Cleanup() {
+            Program umount = Program::Start(fileDisk, "/umount");
+            umount.WaitForExit(60000);
+            if (!driverWasThere)
+                DeleteFileW(kelvra::Widen(kDriver).c_str());
+        }
+    } cleanup{folder.Path() + "FileDisk.exe", driverWasThere};
+    const std::string image = folder.Sub("images") + "vrel-5.iso";
+    ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image), "5"}), 0);
+
+    auto temp = FreePrefixDrive(DRIVE_FIXED);
+    ASSERT_TRUE(temp);
+    const std::string tempFolder = temp->Root() + "temp";
+    CreateDirectoryW(kelvra::Widen(tempFolder).c_str(), nullptr);
+    const std::string work = temp->Root() + "KelvraTemp\\";
+
+    Program app = Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    ASSERT_TRUE(app);
+    Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    ASSERT_TRUE(main);
+    Window next = main.Find("Button", "&Next >");
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
+    ASSERT_TRUE(ChooseFile(app, main.Find("Button", "...", 0), image));
+    // Next mounts the image; then on to the boot options.
+    for (const char* page : {"Add modules", "Remove modules", "Modify boot options"}) {
+        ASSERT_TRUE(next.Click());
+        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == page; }, 60000))
+            << "expected " << page << ", shows " << ShownPage(main);
+    }
+    std::optional<std::string> copied = ReadBytes(work + "isolinux.cfg");
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find("append initrd=boot/initrd.gz rw nodma\r\n"), std::string::npos);
+    EXPECT_FALSE(main.Find("Button", "nodma").Checked());
+    EXPECT_FALSE(main.Find("Button", "copy2ram").Checked());
+    EXPECT_TRUE(main.Find("Button", "nogui").Checked());
+
+    ASSERT_TRUE(main.Find("Button", "copy2ram").Click());
+    ASSERT_TRUE(main.Find("Button", "gui").Click());
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Create Kelvra"; })) << ShownPage(main);
+    std::optional<std::string> cfg = ReadBytes(work + "isolinux.cfg");
+    ASSERT_TRUE(cfg);
+    const std::string append =
+        "append initrd=boot/initrd.gz rw copy2ram gui autoexec=xconf;startx ";
+    EXPECT_EQ(Lines(*cfg),
+              (std::vector<std::string>{"default vrel", "prompt 1", "timeout 50", "", "label vrel",
+                                        "kernel boot/vmlinuz", append, "", "label nogui",
+                                        "kernel boot/vmlinuz", append}));
+
+    ASSERT_TRUE(main.Find("Button", "Cancel").Click());
+    MessageBoxView box = app.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box.Press("Yes"));
+    EXPECT_TRUE(app.WaitForExit(60000));
+}
+
+} // namespace
