@@ -151,9 +151,12 @@ void TMainForm::JvXPButtonPatchClick() {
     run_ = {JvFilenameOld.FileName(), JvFilenameNew.FileName(), {}};
     run_.before = StampOf(run_.newImage);
     try {
-        WriteTextFile(PatchIsoBatchFile,
-                      PatchIsoBatchLines(FolderOf(BspatchExe), run_.oldImage, run_.newImage,
-                                         JvFilenamePatch.FileName(), IsWindowsNtFamily()));
+        // The console's code page may lack a letter of a name: the short form stands in.
+        WriteBatchFile(PatchIsoBatchFile,
+                       PatchIsoBatchLines(BatchPathOf(FolderOf(BspatchExe)),
+                                          BatchPathOf(run_.oldImage), BatchPathOf(run_.newImage),
+                                          BatchPathOf(JvFilenamePatch.FileName()),
+                                          IsWindowsNtFamily()));
     } catch (const std::exception& e) {
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;

@@ -17,6 +17,9 @@ class FileNameEdit : public Control, public Container {
     using Control::Handle;
     void Create(const Place& place, const std::string& filter);
     std::function<void()> OnChange;
+    // When set, the browse button runs this instead of the open-file dialog (a field that
+    // names a file to write brings its own save dialog).
+    std::function<void()> OnButtonClick;
 
     std::string FileName() const { return edit_.Text(); }
     void SetFileName(const std::string& name) { edit_.SetText(name); }
