@@ -150,6 +150,8 @@ void TMainForm::JvXPButtonPatchClick() {
     PatchIsoBatchFile = WorkDir + std::string(kPatchBatchName);
     run_ = {JvFilenameOld.FileName(), JvFilenameNew.FileName(), {}};
     run_.before = StampOf(run_.newImage);
+    // A run that cannot write its batch file leaves none of an earlier run behind.
+    DeleteFileW(Widen(PatchIsoBatchFile).c_str());
     try {
         // The console's code page may lack a letter of a name: the short form stands in.
         WriteBatchFile(PatchIsoBatchFile,

@@ -121,7 +121,8 @@ inline char FreeTestLetter() {
 // A started wizard whose program folder holds the real Mkisofs bridge and boot loader, with
 // a Vrel tree at a drive letter taken for a mounted image.
 struct BuildFixture {
-    BuildFixture() : program({"KelvraRazoviv.exe"}) {
+    explicit BuildFixture(const std::string& programSubfolder = {})
+        : program({"KelvraRazoviv.exe"}, programSubfolder) {
         CopyFrom(BridgePath("Mkisofs.exe"), program.Path() + "Mkisofs.exe");
         CopyFrom(DosPathOf("/usr/lib/ISOLINUX/isolinux.bin"), program.Path() + "isolinux.bin");
         drive = std::make_unique<PrefixDrive>(FreeTestLetter());
