@@ -181,7 +181,10 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.MemoCreateISO.SetLogText(log);
     Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;
-    if (BuildSucceeded(log, DirectorySizeOf(name)))
+    const std::int64_t size = DirectorySizeOf(name);
+    // A run shorter than one tick still shows what it made.
+    Build.JvStaticText1.SetText(FormatByteSize(size));
+    if (BuildSucceeded(log, size))
         Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
     else
         Message(Handle(),
