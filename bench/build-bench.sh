@@ -65,16 +65,18 @@ bench_tree() {
         t1=$(date +%s.%N)
         echo "$t1 - $t0" | bc >>"$work/$name.raw.txt"
     done
-    local wiz raw share size
+    local wiz raw share sharemax size
     wiz=$(awk '{print $4}' "$work/$name.wizard.txt" | median)
     raw=$(median <"$work/$name.raw.txt")
-    share=$(awk '{print $8}' "$work/$name.wizard.txt" | sort -g | tail -1)
+    share=$(awk '{print $8}' "$work/$name.wizard.txt" | median)
+    sharemax=$(awk '{print $8}' "$work/$name.wizard.txt" | sort -g | tail -1)
     size=$(stat -c %s "$work/raw.iso")
     cmp -s <(isoinfo -R -f -i "$work/raw.iso" | sort) <(isoinfo -R -f -i "$work/wizard.iso" | sort) ||
         { echo "the two images differ in their names" >&2; exit 1; }
-    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  follower CPU (max of runs) %5.2f %%\n' \
+    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  wizard CPU %5.2f %% (max %5.2f %%)\n' \
         "$name" $((size / 1048576)) "$wiz" "$raw" "$(echo "$wiz / $raw" | bc -l)" \
-        "$(echo "$wiz - $raw" | bc -l)" "$(echo "$share * 100" | bc -l)"
+        "$(echo "$wiz - $raw" | bc -l)" "$(echo "$share * 100" | bc -l)" \
+        "$(echo "$sharemax * 100" | bc -l)"
 }
 
 echo "median of $runs runs each"

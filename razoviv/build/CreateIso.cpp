@@ -162,6 +162,9 @@ void TMainForm::JvThreadCreateISOExecute() {
 }
 
 void TMainForm::JvTimerCreateISOTimer() {
+    if (Build.inTick)
+        return;
+    Build.inTick = true;
     const std::int64_t size = DirectorySizeOf(Build.JvComboEditNewISOName.FileName());
     Build.JvStaticText1.SetText(FormatByteSize(size));
     Build.JvXPProgressBar1.SetPosition(static_cast<int>(size / 1000));
@@ -170,6 +173,7 @@ void TMainForm::JvTimerCreateISOTimer() {
     } catch (const std::exception&) {
         // Reported already; the next tick looks again.
     }
+    Build.inTick = false;
 }
 
 void TMainForm::JvThreadCreateISOFinish() {

@@ -252,3 +252,37 @@ TEST_F(BuildPageTest, EnteringThePageWaitsForABuildAndNextHandsTheImageOn) {
 }
 
 } // namespace
+
+namespace {
+
+// Ticks the build's timer again while a message of a tick is shown, as the real timer does
+// during a message box's modal loop.
+struct TickingPrompter : TestPrompter {
+    std::function<void()> during;
+    int Message(HWND owner, const std::string& text, const std::string& caption,
+                UINT flags) override {
+        int answer = TestPrompter::Message(owner, text, caption, flags);
+        if (auto tick = std::exchange(during, nullptr))
+            tick();
+        return answer;
+    }
+};
+
+TEST_F(BuildPageTest, ATickWhoseLogIsGoneReportsOnceWithoutStacking) {
+    TickingPrompter ticking;
+    form->CreateIsoLogFile = scratch.path() + "CreateISO.log";
+    form->ShowLogFile(form->CreateIsoLogFile, form->Build.MemoCreateISO, razoviv::lmOpen);
+    // The log is gone from where the tick looks.
+    form->CreateIsoLogFile = scratch.path() + "gone\\CreateISO.log";
+    ticking.during = [&] { form->JvTimerCreateISOTimer(); };
+    form->JvTimerCreateISOTimer();
+    ASSERT_EQ(ticking.messages.size(), 1u);
+    EXPECT_EQ(ticking.messages[0].text,
+              "Fatal Error: Cannot open " + form->CreateIsoLogFile + " (binary)");
+    // The next tick looks again.
+    form->JvTimerCreateISOTimer();
+    EXPECT_EQ(ticking.messages.size(), 2u);
+    form->ShowLogFile(form->CreateIsoLogFile, form->Build.MemoCreateISO, razoviv::lmClose);
+}
+
+} // namespace
