@@ -7,7 +7,8 @@ namespace kelvra::razoviv {
 void TMainForm::CreateBuildPage() {
     ui::WizardPage& page = JvWizardInteriorPage6;
     BuildPage& b = Build;
-    b.JvGroupBox3.Create(page.At(kPageLeft, kPageTop, kPageInnerWidth, 57), "Select a new ISO name");
+    b.JvGroupBox3.Create(page.At(kPageLeft, kPageTop, kPageInnerWidth, 57),
+                         "Select a new ISO name");
     b.JvComboEditNewISOName.Create(b.JvGroupBox3.At(16, 22, 449, 21), "ISO Files|*.ISO");
     b.JvComboEditNewISOName.SetHint("Select a new ISO image name here");
     b.JvComboEditNewISOName.OnChange = [this] { JvComboEditNewISONameChange(); };

@@ -21,7 +21,7 @@ struct BuildPage {
     ui::ProgressBar JvXPProgressBar1;
     ui::LogView MemoCreateISO;
     ui::FileDialogRequest JvSaveDialogNewISOName;
-    ui::Timer JvTimerCreateISO;      // follows the build's log
+    ui::Timer JvTimerCreateISO;         // follows the build's log
     ui::WorkerThread JvThreadCreateISO; // writes CreateISO.bat and runs it
     bool inTick = false; // a tick's message box must not let the next tick stack another
 };

@@ -1,6 +1,7 @@
 // The build page's handlers: the new name, Create ISO, the worker, the timer and the verdict.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/CreateIsoBatch.h"
+#include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/BatchText.h"
@@ -182,7 +183,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.JvXPButton1.SetEnabled(true);
     ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmClose);
     const std::string log = ReadWholeFile(CreateIsoLogFile);
-    Build.MemoCreateISO.SetLogText(log);
+    Build.MemoCreateISO.SetLogText(ToolOutputAsUtf8(log));
     Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;
     const std::int64_t size = DirectorySizeOf(name);
@@ -195,8 +196,9 @@ void TMainForm::JvThreadCreateISOFinish() {
                 "Couldn't create " + name + ".\n\rPlease check the CreateISO.log file for details",
                 MB_OK | MB_ICONERROR);
     JvStatusBar1.SetSimpleText("Done.");
-    if (HasCdrecord)
-        JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Next, true);
+    // Whatever tools follow: the wizard greys Next itself when no page after this one is
+    // enabled, and a stick-only set-up must reach the stick page.
+    JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Next, true);
     JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Back, true);
     Build.JvXPProgressBar1.SetPosition(0);
 }

@@ -55,7 +55,8 @@ std::string ImageNameOf(std::string_view name) {
 
 std::string ImageFolderOf(std::string_view path) {
     size_t pos = path.rfind('\\');
-    std::string folder(pos == std::string_view::npos ? std::string_view{} : path.substr(0, pos + 1));
+    std::string folder(pos == std::string_view::npos ? std::string_view{}
+                                                     : path.substr(0, pos + 1));
     for (char& c : folder) {
         if (c == '\\')
             c = '/';
@@ -83,7 +84,8 @@ std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const File
     // The folder begins with a slash; the root "D://" keeps its two, "./data" gets one.
     for (const std::string& e : s.removals) {
         const std::string folder = ImageFolderOf(e);
-        const std::string_view below = folder.empty() ? std::string_view{} : std::string_view(folder).substr(1);
+        const std::string_view below =
+            folder.empty() ? std::string_view{} : std::string_view(folder).substr(1);
         lines.push_back(UnderRoot(s, below) + AfterLastBackslash(e));
     }
     for (const std::string& e : s.extra)
@@ -104,8 +106,7 @@ std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const File
     for (const Target& t : {Target{"/modules/", s.modules}, Target{"/optional/", s.optional},
                             Target{"/extra/", s.extra}})
         for (const std::string& e : t.items)
-            lines.push_back(t.folder + ImageNameOf(AfterLastBackslash(e)) + "=" +
-                            fs.shortPath(e));
+            lines.push_back(t.folder + ImageNameOf(AfterLastBackslash(e)) + "=" + fs.shortPath(e));
     const std::string mountExtra = s.programFolder + "Setup.mountextra";
     if (!s.extra.empty() && fs.exists(mountExtra) &&
         !fs.exists(s.workDir + "/" + kMountExtraInImage))
@@ -123,12 +124,12 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     WriteBatchBanner(lines, kRazovivCreatorLine, kCreateIsoFunctionText);
     lines.emplace_back();
     const std::string mkisofs =
-        QuoteBatchPath(p.programFolder + "mkisofs.exe") + " -log-file CreateISO.log -v -J -R -D -o " +
-        QuoteBatchPath(p.newImageShort) + " " +
+        QuoteBatchPath(p.programFolder + "mkisofs.exe") +
+        " -log-file CreateISO.log -v -J -R -D -o " + QuoteBatchPath(p.newImageShort) + " " +
         "-V Kelvra -A Kelvra -no-emul-boot -boot-info-table -boot-load-size 4 " +
         "-b isolinux.bin -c isolinux.boot -graft-points -path-list=" +
-        QuoteBatchPath(p.includeListFile) + " " + "-exclude-list=" +
-        QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
+        QuoteBatchPath(p.includeListFile) + " " +
+        "-exclude-list=" + QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
     const std::string log = ">> CreateISO.log";
     if (s.isWinNT) {
         lines.push_back(mkisofs);

@@ -2,6 +2,7 @@
 // reads only what was added since the last.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/LogFollowerRules.h"
+#include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/SystemError.h"
@@ -13,15 +14,6 @@
 namespace kelvra::razoviv {
 
 namespace {
-
-// Tools write UTF-8 under Wine and the ANSI code page on Windows; the view takes UTF-8.
-std::string AsViewText(std::string_view bytes) {
-    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
-                            static_cast<int>(bytes.size()), nullptr, 0) > 0 ||
-        bytes.empty())
-        return std::string(bytes);
-    return FromAnsi(bytes);
-}
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -88,7 +80,7 @@ void TMainForm::ShowLogFile(const std::string& logFile, ui::LogView& view, TLogM
         std::string text = JoinLines(ViewLinesOfChunk(chunk, buildView));
         if (GetWindowTextLengthW(view.Handle()) > 0)
             text.insert(0, "\r\n");
-        view.Append(AsViewText(text));
+        view.Append(ToolOutputAsUtf8(text));
         if (buildView) {
             std::string cleaned;
             for (char c : chunk)

@@ -59,7 +59,8 @@ TEST(MkisofsBridge, GraftPointsTranslateTheSourceOnly) {
         std::string expected;
     } cases[] = {
         {"isolinux.bin=./isolinux.bin", "isolinux.bin=/tmp/kelvra temp/isolinux.bin"},
-        {"/modules/kde__new_.mo=C:\\MYFILE~1\\KDE(NE~1.MO", "/modules/kde__new_.mo=/c/MYFILE~1/KDE(NE~1.MO"},
+        {"/modules/kde__new_.mo=C:\\MYFILE~1\\KDE(NE~1.MO",
+         "/modules/kde__new_.mo=/c/MYFILE~1/KDE(NE~1.MO"},
         // An escaped "=" belongs to the image name; the source after the first real one.
         {"/extra/a\\=b=C:\\x\\a=b", "/extra/a\\=b=/c/x/a=b"},
         {"/modules/missing.mo=", "/modules/missing.mo="},
@@ -90,17 +91,45 @@ TEST(MkisofsBridge, ArgumentsOfTheBuild) {
     FakeMachine m;
     m.lists["C:\\KelvraTemp\\include.lst"] = {"isolinux.bin=./isolinux.bin", ""};
     m.lists["C:\\KelvraTemp\\exclude.lst"] = {"E://isolinux.bin"};
-    std::vector<std::string> args = {
-        "-log-file", "CreateISO.log", "-v", "-J", "-R", "-D", "-o", "C:\\IMAGES\\NEW~1.ISO", "-V",
-        "Kelvra", "-b", "isolinux.bin", "-c", "isolinux.boot", "-graft-points",
-        "-path-list=C:\\KelvraTemp\\include.lst", "-exclude-list=C:\\KelvraTemp\\exclude.lst",
-        "E://"};
+    std::vector<std::string> args = {"-log-file",
+                                     "CreateISO.log",
+                                     "-v",
+                                     "-J",
+                                     "-R",
+                                     "-D",
+                                     "-o",
+                                     "C:\\IMAGES\\NEW~1.ISO",
+                                     "-V",
+                                     "Kelvra",
+                                     "-b",
+                                     "isolinux.bin",
+                                     "-c",
+                                     "isolinux.boot",
+                                     "-graft-points",
+                                     "-path-list=C:\\KelvraTemp\\include.lst",
+                                     "-exclude-list=C:\\KelvraTemp\\exclude.lst",
+                                     "E://"};
     EXPECT_EQ(MapMkisofsArguments(args, m.Env()),
-              (std::vector<std::string>{
-                  "-input-charset", "utf-8", "-log-file", "/tmp/kelvra temp/CreateISO.log", "-v",
-                  "-J", "-R", "-D", "-o", "/c/IMAGES/NEW~1.ISO", "-V", "Kelvra", "-b",
-                  "isolinux.bin", "-c", "isolinux.boot", "-graft-points",
-                  "-path-list=/tmp/list1", "-exclude-list=/tmp/list2", "/srv/vrel/"}));
+              (std::vector<std::string>{"-input-charset",
+                                        "utf-8",
+                                        "-log-file",
+                                        "/tmp/kelvra temp/CreateISO.log",
+                                        "-v",
+                                        "-J",
+                                        "-R",
+                                        "-D",
+                                        "-o",
+                                        "/c/IMAGES/NEW~1.ISO",
+                                        "-V",
+                                        "Kelvra",
+                                        "-b",
+                                        "isolinux.bin",
+                                        "-c",
+                                        "isolinux.boot",
+                                        "-graft-points",
+                                        "-path-list=/tmp/list1",
+                                        "-exclude-list=/tmp/list2",
+                                        "/srv/vrel/"}));
     ASSERT_EQ(m.written.size(), 2u);
     EXPECT_EQ(m.written[0], std::vector<std::string>{"isolinux.bin=/tmp/kelvra temp/isolinux.bin"});
     EXPECT_EQ(m.written[1], std::vector<std::string>{"/srv/vrel/isolinux.bin"});
@@ -131,18 +160,19 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
                                               "/modules/new.mo=C:\\m\\new.mo"};
     m.lists["C:\\KelvraTemp\\exclude.lst"] = {"E://isolinux.cfg", "E://rootcopy/*",
                                               "E://modules/kde.mo"};
-    std::vector<std::string> args = MapMkisofsArguments(
-        {"-quiet", "-R", "-o", "C:\\KelvraTemp\\out.iso", "-graft-points",
-         "-path-list=C:\\KelvraTemp\\include.lst", "-exclude-list=C:\\KelvraTemp\\exclude.lst",
-         "E://"},
-        m.Env());
+    std::vector<std::string> args =
+        MapMkisofsArguments({"-quiet", "-R", "-o", "C:\\KelvraTemp\\out.iso", "-graft-points",
+                             "-path-list=C:\\KelvraTemp\\include.lst",
+                             "-exclude-list=C:\\KelvraTemp\\exclude.lst", "E://"},
+                            m.Env());
     // The fake machine's C:\ is base/c, and its lists are written here.
     for (std::string& a : args) {
         if (a.rfind("/c/", 0) == 0)
             a = (base / "c").string() + a.substr(2);
         for (size_t i = 0; i < m.written.size(); ++i) {
             const std::string name = "/tmp/list" + std::to_string(i + 1);
-            if (a.size() >= name.size() && a.compare(a.size() - name.size(), name.size(), name) == 0) {
+            if (a.size() >= name.size() &&
+                a.compare(a.size() - name.size(), name.size(), name) == 0) {
                 const fs::path file = base / ("list" + std::to_string(i + 1));
                 std::ofstream out(file);
                 for (std::string line : m.written[i]) {

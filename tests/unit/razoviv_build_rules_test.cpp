@@ -98,9 +98,12 @@ TEST(BuildLists, AddedAndRemovedModulesOnBothFamilies) {
 TEST(BuildLists, ExtraFilesAndTheMountScript) {
     const std::string programScript = "C:\\Kelvra\\Setup.mountextra";
     const std::string workspaceScript = "C:\\KelvraTemp/rootcopy/etc/rc.d/rc3.d/Setup.mountextra";
-    const Lines excludes{"E://isolinux.bin", "E://isolinux.boot",
-                         "E://rootcopy/etc/rc.d/rc3.d/Setup.mountextra", "E://isolinux.cfg",
-                         "E://extra/my_notes.txt", "E://extra/my_notes.txt"};
+    const Lines excludes{"E://isolinux.bin",
+                         "E://isolinux.boot",
+                         "E://rootcopy/etc/rc.d/rc3.d/Setup.mountextra",
+                         "E://isolinux.cfg",
+                         "E://extra/my_notes.txt",
+                         "E://extra/my_notes.txt"};
     const Lines includesBase{"isolinux.bin=./isolinux.bin", "isolinux.cfg=./isolinux.cfg",
                              "/extra/my_notes.txt=C:\\SHORT\\MY NOTES.TXT",
                              "/extra/my_notes.txt=C:\\SHORT\\MY_NOTES.TXT"};
@@ -140,15 +143,14 @@ TEST(BuildLists, WallpaperAndRootCopy) {
               (Lines{"E://isolinux.bin", "E://isolinux.boot",
                      "E://rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg",
                      "E://rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
-                     "E://rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg",
-                     "E://rootcopy/*", "E://isolinux.cfg"}));
-    EXPECT_EQ(
-        IncludeListLines(s, fs.Queries()),
-        (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\KelvraTemp\\rootcopy",
-               "isolinux.cfg=./isolinux.cfg",
-               "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG",
-               "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\SHORT\\SKY.PNG",
-               "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG"}));
+                     "E://rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg", "E://rootcopy/*",
+                     "E://isolinux.cfg"}));
+    EXPECT_EQ(IncludeListLines(s, fs.Queries()),
+              (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\KelvraTemp\\rootcopy",
+                     "isolinux.cfg=./isolinux.cfg",
+                     "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG",
+                     "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\SHORT\\SKY.PNG",
+                     "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG"}));
     s.isWinNT = false;
     EXPECT_EQ(ExcludeListLines(s, fs.Queries())[5], "./data/rootcopy/*");
 
@@ -179,9 +181,8 @@ TEST(BuildBatch, WholeFileOnBothFamilies) {
 
     Lines nt = banner;
     nt.insert(nt.end(), {"", mkisofs + "E://", "@IF ERRORLEVEL 1 GOTO failed",
-                         "@ECHO mkisofs.exe finished without errors.>> CreateISO.log",
-                         "@GOTO end", ":failed", "@ECHO mkisofs.exe failed.>> CreateISO.log",
-                         ":end"});
+                         "@ECHO mkisofs.exe finished without errors.>> CreateISO.log", "@GOTO end",
+                         ":failed", "@ECHO mkisofs.exe failed.>> CreateISO.log", ":end"});
     EXPECT_EQ(CreateIsoBatchLines(s, p), nt);
 
     s.isWinNT = false;
@@ -205,7 +206,8 @@ TEST(BuildVerdict, StatusRecordedByTheBatchAndANonEmptyImage) {
         long long size;
         bool success;
     } cases[] = {
-        {"Writing...\r\n 50.00% done, estimate finish x\r\nmkisofs.exe finished without errors.\r\n",
+        {"Writing...\r\n 50.00% done, estimate finish x\r\nmkisofs.exe finished without "
+         "errors.\r\n",
          4096, true},
         {"mkisofs.exe finished without errors. \r\n", 1, true},
         {"mkisofs.exe finished without errors.\r\n", 0, false},
@@ -257,8 +259,10 @@ TEST(LogLook, ProgressLines) {
         {" abc estimate", std::nullopt},
         {"Total translation table size: 2048", std::nullopt},
         // Inside a long look, among other lines: the last progress line counts.
-        {std::string(200, 'x') + "\r\n 10.00% done, estimate finish a\r\nUsing X\r\n"
-                                 " 42.10% done, estimate finish b\r\n" + std::string(300, 'y'),
+        {std::string(200, 'x') +
+             "\r\n 10.00% done, estimate finish a\r\nUsing X\r\n"
+             " 42.10% done, estimate finish b\r\n" +
+             std::string(300, 'y'),
          42},
         {" 12.34%\b\b\b done, estimate finish", 12},
     };

@@ -17,8 +17,8 @@ const char* const kAwkwardFolders[] = {"Café é", "A&B 100% !x! ^y (1)"};
 
 std::string OemBytes(const std::string& utf8) {
     std::wstring wide = Widen(utf8);
-    int n = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                0, nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                nullptr, nullptr);
     std::string out(n, '\0');
     WideCharToMultiByte(CP_OEMCP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         nullptr, nullptr);
@@ -39,9 +39,9 @@ TEST(BatchCodePage, TheImageBuildRunsFromAwkwardFolders) {
             << ReadBytes(f.form->CreateIsoLogFile).value_or("");
         const std::string batch = ReadBytes(f.form->CreateIsoBatchFile).value_or("");
         // The program folder is written whole, in the console's code page, percent doubled.
-        std::string written = name;
-        for (size_t p = written.find('%'); p != std::string::npos; p = written.find('%', p + 2))
-            written.insert(p, "%");
+        std::string written;
+        for (const char* c = name; *c; ++c)
+            written += *c == '%' ? std::string("%%") : std::string(1, *c);
         EXPECT_NE(batch.find(OemBytes(written)), std::string::npos);
         const std::set<std::string> names = ImageNames(out, f.scratch);
         EXPECT_TRUE(names.count("/modules/office.mo"));
@@ -121,7 +121,8 @@ TEST(BatchCodePage, ANameTheCodePageCannotHoldIsExplainedAndNoBatchIsWritten) {
     EXPECT_EQ(message.find("bspatch"), std::string::npos) << "no batch text in the message";
     wchar_t temp[MAX_PATH];
     GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
-    EXPECT_FALSE(FileExists(std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\PatchISO.bat"));
+    EXPECT_FALSE(
+        FileExists(std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\PatchISO.bat"));
     EXPECT_FALSE(FileExists(newImage));
 }
 

@@ -20,9 +20,7 @@ std::string WithLf(std::string text) {
 
 class BuildPageTest : public ::testing::Test, public BuildFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(Ready()) << "no wizard or no drive letter for the source";
-    }
+    void SetUp() override { ASSERT_TRUE(Ready()) << "no wizard or no drive letter for the source"; }
 };
 
 TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
@@ -57,8 +55,8 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     for (const char* name :
          {"/isolinux.bin", "/isolinux.boot", "/isolinux.cfg", "/livecd.sgn", "/base/bin.mo",
           "/modules/office.mo", "/modules/kde__new_.mo", "/optional/tools.mo", "/optional/devel.mo",
-          "/extra/README.txt", "/extra/notes.txt", "/rootcopy/etc/hostname", "/rootcopy/etc/new.conf",
-          "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra",
+          "/extra/README.txt", "/extra/notes.txt", "/rootcopy/etc/hostname",
+          "/rootcopy/etc/new.conf", "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra",
           "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg",
           "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
           "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg"})
@@ -98,8 +96,8 @@ TEST_F(BuildPageTest, ARunThatFailsSaysCouldntCreate) {
     form->ReadBuildInputs = [&](CreateIsoSnapshot& s) { s.modules = {gone}; };
     const std::string image = scratch.path() + "broken.iso";
     RunBuild(image);
-    EXPECT_EQ(LastMessage(), "Couldn't create " + image +
-                                 ".\n\rPlease check the CreateISO.log file for details");
+    EXPECT_EQ(LastMessage(),
+              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
     EXPECT_EQ(Prompts().messages.back().flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_NE(ReadBytes(form->CreateIsoLogFile).value_or("").find("mkisofs.exe failed."),
               std::string::npos);
@@ -117,8 +115,8 @@ TEST_F(BuildPageTest, AReadOnlyTargetIsReportedAndThePageStaysUsable) {
     const auto& error = Prompts().messages[Prompts().messages.size() - 2];
     EXPECT_NE(error.text.find("Cannot create " + image), std::string::npos) << error.text;
     EXPECT_EQ(error.caption, "Kelvra creator");
-    EXPECT_EQ(LastMessage(), "Couldn't create " + image +
-                                 ".\n\rPlease check the CreateISO.log file for details");
+    EXPECT_EQ(LastMessage(),
+              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
     EXPECT_FALSE(FileExists(form->CreateIsoBatchFile));
     EXPECT_TRUE(form->Build.JvXPButton1.Enabled());
     EXPECT_FALSE(form->Build.JvTimerCreateISO.Enabled());
@@ -205,7 +203,8 @@ TEST_F(BuildPageTest, LogFollowerShowsWhatWasAddedOnly) {
     add(" 12.34% done, estimate finish Sun Dec 13 03:10:00 2026\n");
     form->ShowLogFile(log, view, razoviv::lmPoll);
     EXPECT_EQ(form->BuildPercent, 12);
-    EXPECT_EQ(view.LogText(), "abc\r\nde\r\n 12.34% done, estimate finish Sun Dec 13 03:10:00 2026");
+    EXPECT_EQ(view.LogText(),
+              "abc\r\nde\r\n 12.34% done, estimate finish Sun Dec 13 03:10:00 2026");
     CloseHandle(writer);
 
     // Started anew and shorter: followed from its new start.
@@ -240,8 +239,9 @@ TEST_F(BuildPageTest, EnteringThePageWaitsForABuildAndNextHandsTheImageOn) {
     form->JvWizardInteriorPage6NextButtonClick(stop);
     EXPECT_FALSE(stop);
     // The burn page's hidden field exists once that page is built.
-    if (form->Burn.JvEditISOToBurn.Handle())
+    if (form->Burn.JvEditISOToBurn.Handle()) {
         EXPECT_EQ(form->Burn.JvEditISOToBurn.Text(), "C:\\out\\kelvra.iso");
+    }
     // Until the recorder discovery exists, it finds none.
     if (!Prompts().messages.empty()) {
         EXPECT_EQ(Prompts().messages[0].text,

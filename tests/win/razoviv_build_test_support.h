@@ -58,8 +58,8 @@ class ReadOnlyFolder {
     const std::string& Path() const { return path_; }
     bool Writable() const {
         const std::string probe = path_ + "probe";
-        HANDLE h = CreateFileW(Widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                               nullptr);
+        HANDLE h =
+            CreateFileW(Widen(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE)
             return false;
         CloseHandle(h);

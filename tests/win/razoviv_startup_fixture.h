@@ -81,8 +81,7 @@ class PrefixFile {
 class ProgramFolder {
   public:
     // subfolder: the program lies in a folder of that name (spaces, accents, signs).
-    explicit ProgramFolder(const std::vector<std::string>& files,
-                           const std::string& subfolder = {})
+    explicit ProgramFolder(const std::vector<std::string>& files, const std::string& subfolder = {})
         : path_(subfolder.empty() ? folder_.path() : folder_.Sub(subfolder)) {
         for (const std::string& name : files)
             WriteBytes(path_ + name, "stand-in for " + name);

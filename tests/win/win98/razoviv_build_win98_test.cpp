@@ -93,10 +93,11 @@ TEST(RazovivBuildWin98, AFailedCopyIsAFailedBuild) {
     ASSERT_TRUE(f.Ready());
     const std::string image = f.scratch.path() + "nocopy.iso";
     f.RunBuild(image);
-    EXPECT_EQ(f.LastMessage(), "Couldn't create " + image +
-                                   ".\n\rPlease check the CreateISO.log file for details");
-    EXPECT_NE(ReadBytes(f.form->CreateIsoLogFile).value_or("").find(
-                  "The copy of the source tree failed."),
+    EXPECT_EQ(f.LastMessage(),
+              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
+    EXPECT_NE(ReadBytes(f.form->CreateIsoLogFile)
+                  .value_or("")
+                  .find("The copy of the source tree failed."),
               std::string::npos);
 }
 
