@@ -118,8 +118,10 @@ class TMainForm : public ui::Form {
     // reads only this copy.
     CreateIsoSnapshot TakeCreateIsoSnapshot();
     CreateIsoSnapshot CreateIsoInputs;
-    // Fills the lists and options of the earlier pages into a snapshot.
+    // Fills the lists and options of the earlier pages into a snapshot: ReadEarlierPages,
+    // unless a test puts its own choices there.
     std::function<void(CreateIsoSnapshot&)> ReadBuildInputs;
+    void ReadEarlierPages(CreateIsoSnapshot& s);
 
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.

@@ -39,6 +39,7 @@ void TMainForm::CreateBuildPage() {
     b.JvThreadCreateISO.OnExecute = [this] { JvThreadCreateISOExecute(); };
     b.JvThreadCreateISO.OnFinish = [this] { JvThreadCreateISOFinish(); };
 
+    ReadBuildInputs = [this](CreateIsoSnapshot& s) { ReadEarlierPages(s); };
     page.OnNextButtonClick = [this](bool& stop) { JvWizardInteriorPage6NextButtonClick(stop); };
 }
 
