@@ -29,6 +29,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::string local = scratch.Sub("My Files");
     PutFile(local + "kde (new).mo", "kde module");
     PutFile(local + "tools.mo", "tools module");
+    PutFile(local + "thé.mo", "tea module");
     PutFile(local + "notes.txt", "my notes");
     PutFile(local + "sky.png", "sky picture");
     PutFile(program.Path() + "Setup.mountextra", "program script\n");
@@ -38,7 +39,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     form->RootCopyPresent = true;
     const std::string removed = drive->Root() + "modules\\games.mo";
     form->ReadBuildInputs = [&](CreateIsoSnapshot& s) {
-        s.modules = {local + "kde (new).mo"};
+        s.modules = {local + "kde (new).mo", local + "thé.mo"};
         s.optional = {local + "tools.mo"};
         s.extra = {local + "notes.txt"};
         s.removals = {removed};
@@ -54,7 +55,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::set<std::string> names = ImageNames(image, scratch);
     for (const char* name :
          {"/isolinux.bin", "/isolinux.boot", "/isolinux.cfg", "/livecd.sgn", "/base/bin.mo",
-          "/modules/office.mo", "/modules/kde__new_.mo", "/optional/tools.mo", "/optional/devel.mo",
+          "/modules/office.mo", "/modules/kde__new_.mo", "/modules/thé.mo", "/optional/tools.mo", "/optional/devel.mo",
           "/extra/README.txt", "/extra/notes.txt", "/rootcopy/etc/hostname",
           "/rootcopy/etc/new.conf", "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra",
           "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg",
