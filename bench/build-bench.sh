@@ -47,15 +47,19 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a
 bench_tree() {
     local name=$1 tree=$2
     ln -sfn "$tree" "$prefix/dosdevices/$letter:"
-    # The wizard's runs.
-    "$root/scripts/wine-run.sh" --state "$state" "$bench_exe" "$(dos "$work/prog")" \
-        "${letter^^}" "$(dos "$work/wizard.iso")" "$runs" >"$work/$name.wizard.txt"
-    grep -q 'verdict failed' "$work/$name.wizard.txt" && { cat "$work/$name.wizard.txt"; exit 1; }
-    # genisoimage on the same lists, as the bridge hands them over.
-    sed "s#^${letter^^}://#$tree/#" "$ws/exclude.lst" | tr -d '\r' >"$work/ex.lst"
-    sed "s#=\./#=$ws/#" "$ws/include.lst" | tr -d '\r' >"$work/in.lst"
+    # Alternating runs, each after the dirty pages of the one before are on disk, so that
+    # neither side pays for the other's writes.
+    : >"$work/$name.wizard.txt"
     : >"$work/$name.raw.txt"
     for _ in $(seq "$runs"); do
+        sync
+        "$root/scripts/wine-run.sh" --state "$state" "$bench_exe" "$(dos "$work/prog")" \
+            "${letter^^}" "$(dos "$work/wizard.iso")" 1 >>"$work/$name.wizard.txt"
+        grep -q 'verdict failed' "$work/$name.wizard.txt" && { cat "$work/$name.wizard.txt"; exit 1; }
+        # genisoimage on the same lists, as the bridge hands them over.
+        sed "s#^${letter^^}://#$tree/#" "$ws/exclude.lst" | tr -d '\r' >"$work/ex.lst"
+        sed "s#=\./#=$ws/#" "$ws/include.lst" | tr -d '\r' >"$work/in.lst"
+        sync
         local t0 t1
         t0=$(date +%s.%N)
         (cd "$ws" && genisoimage -input-charset utf-8 -log-file "$work/raw.log" -v -J -R -D \
