@@ -3,9 +3,14 @@
 
 namespace kelvra::razoviv {
 
-// The module pages' four lists, the wallpaper field and the root-copy folder field go into
-// the snapshot here; until those pages have their controls the lists stay empty, no
-// wallpaper is chosen and the root copy is not replaced.
-void TMainForm::ReadEarlierPages(CreateIsoSnapshot& /*s*/) {}
+void TMainForm::ReadEarlierPages(CreateIsoSnapshot& s) {
+    s.modules = AddModules.JvListBoxModules.Items();
+    s.optional = AddModules.JvListBoxOptional.Items();
+    s.extra = AddModules.JvListBoxExtra.Items();
+    s.removals = RemoveModules.JvListBox1.Items();
+    // The wallpaper field and the root-copy folder field go into the snapshot here once the
+    // boot options page has its controls; until then no wallpaper is chosen and the root
+    // copy is not replaced.
+}
 
 } // namespace kelvra::razoviv

@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "support/PrefixDrive.h"
 #include "common/Unicode.h"
+#include "support/PrefixDrive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -93,6 +94,13 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     ASSERT_TRUE(WriteBytes(cd.Root() + "base\\bin.mo", "bin"));
     ASSERT_TRUE(WriteBytes(cd.Root() + "modules\\office.mo", "office"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+    // "Select source" goes on only with a source: a Vrel disc in the first CD drive.
+    char letter = 'D';
+    while (letter < 'Z' && kelvra::test::DriveInUse(letter))
+        ++letter;
+    kelvra::test::PrefixDrive disc(letter, DRIVE_CDROM);
+    ASSERT_TRUE(disc.Defined());
+    ASSERT_TRUE(WriteBytes(disc.Root() + "livecd.sgn", "Vrel"));
 
     Program app = Program::Start(exe);
     ASSERT_TRUE(app);
