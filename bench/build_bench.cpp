@@ -58,7 +58,8 @@ int wmain(int argc, wchar_t** argv) {
     ui::SetPrompter(&quiet);
     ui::Application::Instance().Initialize();
     razoviv::TMainForm form({folder + "KelvraRazoviv.exe", {}});
-    form.KillProcess = [](const std::string&) { return true; };
+    form.EndStartedProcesses = [] {};
+    form.EndProgram = [] {};
     if (!form.Initialize()) {
         std::fprintf(stderr, "the wizard did not start: %s\n", quiet.last.c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "patch/PatchMainForm.h"
+#include "patch/PatchRun.h"
 #include "razoviv_build_test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ struct PatchRun {
         PutFile(oldImage, std::string(3000, 'a') + "old tail");
         ui::Application::Instance().Initialize();
         form = std::make_unique<PatchForm>(folder + "KelvraPatch.exe");
-        form->KillProcess = [](const std::string&) { return true; };
+        form->EndStartedProcesses = [] {};
+        form->EndProgram = [] {};
         form->Initialize();
     }
     // A real diff made by bsdiff from the old image to the wanted bytes.
@@ -114,15 +116,16 @@ TEST(BatchCodePage, ANameTheCodePageCannotHoldIsExplainedAndNoBatchIsWritten) {
     const std::string newImage = run.form->JvFilenameNew.FileName();
     ASSERT_EQ(newImage, run.folder + "vrel-日本.iso");
     const std::string message = run.Run();
-    EXPECT_NE(message.find(newImage), std::string::npos) << message;
+    // It names the file that bspatch would write beside the new image, in the same folder.
+    EXPECT_NE(message.find(run.folder + "vrel-日本"), std::string::npos) << message;
     EXPECT_NE(message.find("move it to a folder with a plain name, or rename it"),
               std::string::npos)
         << message;
     EXPECT_EQ(message.find("bspatch"), std::string::npos) << "no batch text in the message";
     wchar_t temp[MAX_PATH];
     GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
-    EXPECT_FALSE(
-        FileExists(std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\PatchISO.bat"));
+    EXPECT_FALSE(FileExists(std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\" +
+                            patch::PatchBatchName(1)));
     EXPECT_FALSE(FileExists(newImage));
 }
 
