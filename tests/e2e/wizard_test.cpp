@@ -80,19 +80,6 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
                        folder.Path() + "Mkisofs.exe"));
     for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
-    // A Vrel disc in a CD drive: the source the build reads.
-    char letter = 'P';
-    while (letter < 'Y' && kelvra::test::DriveInUse(letter))
-        ++letter;
-    kelvra::test::PrefixDrive cd(letter, DRIVE_CDROM);
-    ASSERT_TRUE(cd.Defined());
-    for (const char* sub : {"modules", "base"})
-        CreateDirectoryW(kelvra::Widen(cd.Root() + sub).c_str(), nullptr);
-    ASSERT_TRUE(CopyTo(kIsolinuxBin, cd.Root() + "isolinux.bin"));
-    ASSERT_TRUE(WriteBytes(cd.Root() + "isolinux.cfg", "default vrel\r\n"));
-    ASSERT_TRUE(WriteBytes(cd.Root() + "livecd.sgn", "Vrel\n"));
-    ASSERT_TRUE(WriteBytes(cd.Root() + "base\\bin.mo", "bin"));
-    ASSERT_TRUE(WriteBytes(cd.Root() + "modules\\office.mo", "office"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
     // "Select source" goes on only with a source: a Vrel disc in the first CD drive.
     char letter = 'D';
@@ -101,6 +88,13 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     kelvra::test::PrefixDrive disc(letter, DRIVE_CDROM);
     ASSERT_TRUE(disc.Defined());
     ASSERT_TRUE(WriteBytes(disc.Root() + "livecd.sgn", "Vrel"));
+    // What the build reads from it.
+    for (const char* sub : {"modules", "base"})
+        CreateDirectoryW(kelvra::Widen(disc.Root() + sub).c_str(), nullptr);
+    ASSERT_TRUE(CopyTo(kIsolinuxBin, disc.Root() + "isolinux.bin"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "isolinux.cfg", "default vrel\r\n"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "base\\bin.mo", "bin"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "modules\\office.mo", "office"));
 
     Program app = Program::Start(exe);
     ASSERT_TRUE(app);
