@@ -62,6 +62,14 @@ void RunABuild(const Program& app, const Window& main, const std::string& folder
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView box = app.WaitForMessageBox(120000);
     ASSERT_TRUE(box);
+    if (box.text.rfind("New ISO size is about ", 0) == 0) {
+        // The estimate takes the drive's use, and this drive lies on a big disk.
+        EXPECT_EQ(box.caption, "Warning");
+        ASSERT_TRUE(box.Press("OK"));
+        ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+        box = app.WaitForMessageBox(120000);
+        ASSERT_TRUE(box);
+    }
     EXPECT_EQ(box.text, image + " successfully created...");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     ASSERT_TRUE(box.Press("OK"));

@@ -55,8 +55,8 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::set<std::string> names = ImageNames(image, scratch);
     for (const char* name :
          {"/isolinux.bin", "/isolinux.boot", "/isolinux.cfg", "/livecd.sgn", "/base/bin.mo",
-          "/modules/office.mo", "/modules/kde__new_.mo", "/modules/thé.mo", "/optional/tools.mo", "/optional/devel.mo",
-          "/extra/README.txt", "/extra/notes.txt", "/rootcopy/etc/hostname",
+          "/modules/office.mo", "/modules/kde__new_.mo", "/modules/thé.mo", "/optional/tools.mo",
+          "/optional/devel.mo", "/extra/README.txt", "/extra/notes.txt", "/rootcopy/etc/hostname",
           "/rootcopy/etc/new.conf", "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra",
           "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg",
           "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
@@ -284,6 +284,29 @@ TEST_F(BuildPageTest, ATickWhoseLogIsGoneReportsOnceWithoutStacking) {
     form->JvTimerCreateISOTimer();
     EXPECT_EQ(ticking.messages.size(), 2u);
     form->ShowLogFile(form->CreateIsoLogFile, form->Build.MemoCreateISO, razoviv::lmClose);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BuildPageTest, TheSnapshotTakesTheModulePagesLists) {
+    form->AddModules.JvListBoxModules.Add("C:\\m\\a.mo");
+    form->AddModules.JvListBoxOptional.Add("C:\\m\\b.mo");
+    form->AddModules.JvListBoxExtra.Add("C:\\m\\c.txt");
+    form->RemoveModules.JvListBox1.Add(drive->Root() + "modules\\games.mo");
+    form->Build.JvComboEditNewISOName.SetFileName("C:\\out\\new.iso");
+    form->MountDrive = 'E';
+    form->SourceDrive = 'E';
+    const CreateIsoSnapshot s = form->TakeCreateIsoSnapshot();
+    EXPECT_EQ(s.modules, std::vector<std::string>{"C:\\m\\a.mo"});
+    EXPECT_EQ(s.optional, std::vector<std::string>{"C:\\m\\b.mo"});
+    EXPECT_EQ(s.extra, std::vector<std::string>{"C:\\m\\c.txt"});
+    EXPECT_EQ(s.removals, std::vector<std::string>{drive->Root() + "modules\\games.mo"});
+    EXPECT_EQ(s.newImage, "C:\\out\\new.iso");
+    EXPECT_EQ(s.sourceDrive, 'E');
+    EXPECT_EQ(s.programFolder, program.Path());
+    EXPECT_EQ(s.excludeListFile, form->ExcludeListFile);
 }
 
 } // namespace
