@@ -12,7 +12,7 @@ void TMainForm::CreateBuildPage() {
     b.JvComboEditNewISOName.Create(b.JvGroupBox3.At(16, 22, 449, 21), "ISO Files|*.ISO");
     b.JvComboEditNewISOName.SetHint("Select a new ISO image name here");
     b.JvComboEditNewISOName.OnChange = [this] { JvComboEditNewISONameChange(); };
-    b.JvComboEditNewISOName.OnButtonClick = [this] { JvComboEditNewISONameButtonClick(); };
+    b.JvComboEditNewISOName.OnBrowse = [this] { JvComboEditNewISONameButtonClick(); };
 
     b.JvXPButton1.Create(page.At(kPageLeft, kPageTop + 66, 75, 25), "Create ISO");
     b.JvXPButton1.SetHint("Create the new ISO file.");

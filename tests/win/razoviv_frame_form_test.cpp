@@ -296,7 +296,10 @@ TEST(RazovivFrame, ShownWindowColoursTheLinkLikeInactiveCaptions) {
     Wizard w(true, true, false);
     ASSERT_TRUE(w.started);
     ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;
-    COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    // The colour of inactive captions themselves, not of their text (light grey on the
+    // button face, nearly unreadable).
+    COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTION);
+    ASSERT_NE(inactive, GetSysColor(COLOR_INACTIVECAPTIONTEXT)) << "the case tells them apart";
     link.SetColor(inactive ^ 0x00FFFFFF); // anything else before the window shows
     w.form->Show();
     EXPECT_EQ(link.Color(), inactive);
