@@ -310,3 +310,28 @@ TEST_F(BuildPageTest, TheSnapshotTakesTheModulePagesLists) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BuildPageTest, AnOutputInUseCannotBeReplacedAndTheSourcePageIsShown) {
+    const std::string busy = scratch.path() + "busy.iso";
+    PutFile(busy, "held by another program");
+    HANDLE holder = CreateFileW(Widen(busy).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    form->Build.JvComboEditNewISOName.SetFileName(busy);
+    Prompts().messages.clear();
+    form->Build.JvXPButton1.Click(); // answered Yes
+    CloseHandle(holder);
+    ASSERT_EQ(Prompts().messages.size(), 2u);
+    EXPECT_EQ(Prompts().messages[1].text,
+              "Couldn't remove " + busy +
+                  ". Probably the file is still in use. \r\nSuggestion: Please press the "
+                  "UmountALL button !");
+    EXPECT_EQ(Prompts().messages[1].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(form->JvWizard1.ActivePage(), &form->JvWizardInteriorPage2);
+    EXPECT_EQ(ReadBytes(busy), "held by another program");
+    EXPECT_FALSE(form->Build.JvThreadCreateISO.Running());
+}
+
+} // namespace
