@@ -2,8 +2,8 @@
 # The image build, measured: the wizard's build (the form's Create ISO, CreateISO.bat run by
 # the command interpreter under Wine, the Mkisofs bridge, genisoimage) against genisoimage run
 # directly on the same lists, for the sample image's tree and for a tree of about 700 MB.
-# Also the wizard process's share of one CPU during the run (its timer and log follower; the
-# worker only waits).
+# Also the UI thread's share of one CPU while the build runs: its timer, the log follower and
+# the size display (the worker only waits for the batch file).
 #   bench/build-bench.sh [RUNS]      (default 5; needs build/win built: build_bench, bridges)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -77,7 +77,7 @@ bench_tree() {
     size=$(stat -c %s "$work/raw.iso")
     cmp -s <(isoinfo -R -f -i "$work/raw.iso" | sort) <(isoinfo -R -f -i "$work/wizard.iso" | sort) ||
         { echo "the two images differ in their names" >&2; exit 1; }
-    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  wizard CPU %5.2f %% (max %5.2f %%)\n' \
+    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  UI thread CPU %5.2f %% (max %5.2f %%)\n' \
         "$name" $((size / 1048576)) "$wiz" "$raw" "$(echo "$wiz / $raw" | bc -l)" \
         "$(echo "$wiz - $raw" | bc -l)" "$(echo "$share * 100" | bc -l)" \
         "$(echo "$sharemax * 100" | bc -l)"

@@ -1,6 +1,7 @@
 // The wizard's image build, timed: the form in-process, Create ISO pressed, messages pumped
-// until the finish handler has run. Prints one line per run: wall seconds and the share of one
-// CPU that this process (the UI thread's timer and log follower, the waiting worker) used.
+// until the finish handler has run. Prints one line per run: wall seconds, and the share of one
+// CPU that the UI thread used while the build ran (its timer, the log follower and the size
+// display; the click's own checks and the worker's script writing are not counted).
 //   build_bench.exe PROGRAM_FOLDER SOURCE_LETTER OUTPUT.iso RUNS
 // PROGRAM_FOLDER holds isolinux.bin and Mkisofs.exe. Messages are answered with OK/Yes.
 #include "common/Unicode.h"
@@ -34,9 +35,9 @@ double Seconds(const FILETIME& t) {
     return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
 }
 
-double ProcessCpuSeconds() {
+double UiThreadCpuSeconds() {
     FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
     return Seconds(kernel) + Seconds(user);
 }
 
@@ -68,22 +69,25 @@ int wmain(int argc, wchar_t** argv) {
     form.MountDrive = letter;
     for (int run = 0; run < runs; ++run) {
         bool finished = false;
+        form.Build.JvComboEditNewISOName.SetFileName(output);
+        const ULONGLONG t0 = GetTickCount64();
+        form.JvXPButton1Click();
+        const double cpu0 = UiThreadCpuSeconds();
+        const ULONGLONG t1 = GetTickCount64();
+        double cpu = 0;
         form.Build.JvThreadCreateISO.OnFinish = [&] {
+            cpu = UiThreadCpuSeconds() - cpu0;
             form.JvThreadCreateISOFinish();
             finished = true;
         };
-        form.Build.JvComboEditNewISOName.SetFileName(output);
-        const double cpu0 = ProcessCpuSeconds();
-        const ULONGLONG t0 = GetTickCount64();
-        form.JvXPButton1Click();
         while (!finished) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
             ui::Application::Instance().ProcessMessages();
         }
-        const double wall = (GetTickCount64() - t0) / 1000.0;
-        const double cpu = ProcessCpuSeconds() - cpu0;
+        const ULONGLONG t2 = GetTickCount64();
+        const double wall = (t2 - t0) / 1000.0, during = (t2 - t1) / 1000.0;
         std::printf("run %d wall %.3f cpu %.3f share %.4f verdict %s\n", run + 1, wall, cpu,
-                    wall > 0 ? cpu / wall : 0.0,
+                    during > 0 ? cpu / during : 0.0,
                     quiet.last.find("successfully") != std::string::npos ? "ok" : "failed");
         std::fflush(stdout);
     }
