@@ -23,6 +23,9 @@ class FileNameEdit : public Control, public Container {
     // A file to be written: the dialog offers new names too, and asks before an existing file
     // is replaced. Otherwise the chosen file must exist.
     void SetSaveTarget(bool save) { save_ = save; }
+    // When set, the button runs this instead of its dialog: a field whose dialog is the
+    // form's own.
+    std::function<void()> OnBrowse;
     // After the dialog closed, whether a file was chosen or not.
     std::function<void()> OnAfterDialog;
 
