@@ -4,6 +4,7 @@
 #include "Automation.h"
 #include "support/PrefixDrive.h"
 #include "common/Unicode.h"
+#include "support/PrefixDrive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
