@@ -37,7 +37,6 @@ void TMainForm::CreateBurnPage() {
     b.JvXPButtonBurn.OnClick = [this] { JvXPButtonBurnClick(); };
     b.JvGroupBox11.Create(page.At(kPageLeft, 256, kPageInnerWidth, 160), "Status");
     b.MemoBurnISO.Create(b.JvGroupBox11.At(10, 18, kPageInnerWidth - 20, 132), true);
-    b.MemoBurnISO.SetHint(BurnIsoLogFile);
 
     b.JvTimerBurnISO.SetInterval(500);
     b.JvTimerBurnISO.OnTimer = [this] { JvTimerBurnISOTimer(); };
