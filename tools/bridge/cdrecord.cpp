@@ -43,9 +43,16 @@ std::wstring OwnFolder() {
     return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
+// Wine keeps the Unix home folder out of the Windows environment, but names it in
+// WINEHOMEDIR as an NT path (\??\Z:\home\me).
 std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
+    if (const char* home = std::getenv("HOME"))
+        return home;
+    const char* wine = std::getenv("WINEHOMEDIR");
+    std::string dos = wine ? wine : "";
+    if (dos.rfind("\\??\\", 0) == 0)
+        dos.erase(0, 4);
+    return UnixPathOf(dos).value_or("");
 }
 
 std::vector<FileRecorder> ReadSettings() {
@@ -61,8 +68,14 @@ std::vector<FileRecorder> ReadSettings() {
         std::getline(fields >> std::ws, r.file);
         if (r.file.empty())
             continue;
-        if (r.file.rfind("~/", 0) == 0)
-            r.file = HomeFolder() + r.file.substr(1);
+        if (r.file.rfind("~/", 0) == 0) {
+            std::string home = HomeFolder();
+            if (home.empty())
+                continue;
+            if (home.back() == '/')
+                home.pop_back();
+            r.file = home + r.file.substr(1);
+        }
         recorders.push_back(r);
     }
     return recorders;
@@ -80,8 +93,17 @@ int DeviceNumber(const std::string& address) {
     return bus * 100 + target;
 }
 
+// Runs a libburn tool with its standard error joined to its standard output: the tools report
+// mostly on standard error, cdrecord's callers collect standard output, and Wine hands a Unix
+// program only our standard input and output.
+std::optional<int> RunTool(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" 2>&1", program};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return RunUnixProgram("/bin/sh", shell);
+}
+
 int ScanBus(const std::vector<FileRecorder>& recorders) {
-    std::optional<int> status = RunUnixProgram("/usr/bin/cdrskin", {"-scanbus"});
+    std::optional<int> status = RunTool("/usr/bin/cdrskin", {"-scanbus"});
     std::string lines;
     std::string bus;
     for (const FileRecorder& r : recorders) {
@@ -117,9 +139,6 @@ int wmain(int argc, wchar_t** argv) {
                              "Windows, put the real cdrecord.exe beside the program.\n");
         return 1;
     }
-    // libburn's tools report on standard error; cdrecord's callers read standard output.
-    SetStdHandle(STD_ERROR_HANDLE, GetStdHandle(STD_OUTPUT_HANDLE));
-
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(kelvra::Narrow(argv[i]));
@@ -160,7 +179,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stdout, "cdrecord.exe: %s\n", e.what());
         return 1;
     }
-    std::optional<int> status = RunUnixProgram(program, tool);
+    std::optional<int> status = RunTool(program, tool);
     if (!status) {
         std::fprintf(stdout, "cdrecord.exe: could not run %s\n", program.c_str());
         return 1;
