@@ -9,4 +9,8 @@ namespace kelvra::razoviv {
 // opened.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// A tool's output as the views show it (UTF-8): tools write UTF-8 under Wine and the ANSI
+// code page on Windows.
+std::string ToolText(const std::string& bytes);
+
 } // namespace kelvra::razoviv

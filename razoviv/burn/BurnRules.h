@@ -10,11 +10,7 @@ namespace kelvra::razoviv {
 inline constexpr std::string_view kBurnFunctionText =
     "Burn a ISO image to your CD-Recorder (cdrecord.exe)";
 
-// What the two callers of the bus scan say when it found no recorder (lines separated by
-// CR LF): Next on the build page, and the source page's "Burn this ISO".
-inline constexpr std::string_view kNoRecorderAfterBuildMessage =
-    "Couldn't find a CD\\DVD recorder.\r\n"
-    "Hint: You need to have at least administrator rights to burn a CD";
+// What the source page's "Burn this ISO" says when the bus scan found no recorder.
 inline constexpr std::string_view kNoRecorderShortcutMessage =
     "Couldn't find a CD\\DVD recorder.\r\n"
     "Hint: Sorry but you need to have administrator rights to burn a CD";

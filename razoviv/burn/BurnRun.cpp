@@ -71,7 +71,7 @@ void TMainForm::JvThreadBurnISOFinish() {
     const std::string image = Burn.JvEditISOToBurn.Text();
     std::optional<std::string> log = ReadWholeFile(BurnIsoLogFile);
     if (log)
-        Burn.MemoBurnISO.SetLogText(FromAnsi(*log));
+        Burn.MemoBurnISO.SetLogText(ToolText(*log));
     // A missing log is a burn that did not happen.
     if (log && BurnSucceeded(*log, BurnCommandCount))
         ui::ShowMessage(Handle(), BurnSuccessMessage(image), std::string(kMessageCaption),

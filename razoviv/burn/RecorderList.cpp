@@ -51,10 +51,10 @@ bool TMainForm::FillRecorderList() {
             RecorderScan scan = ParseScanBusLog(*log);
             std::string buffer;
             for (const std::string& line : scan.deviceLines)
-                buffer += FromAnsi(line) + "\r\n";
+                buffer += ToolText(line) + "\r\n";
             Burn.MemoEx1.SetLogText(buffer);
             for (const std::string& entry : scan.entries)
-                Burn.JvComboBoxDevice.Add(FromAnsi(entry));
+                Burn.JvComboBoxDevice.Add(ToolText(entry));
             result = !scan.entries.empty();
         }
     } catch (const std::exception&) {
@@ -92,6 +92,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     while (ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
         bytes.append(buffer, n);
     return bytes;
+}
+
+std::string ToolText(const std::string& bytes) {
+    if (bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                             static_cast<int>(bytes.size()), nullptr, 0) > 0)
+        return bytes;
+    return FromAnsi(bytes);
 }
 
 } // namespace kelvra::razoviv
