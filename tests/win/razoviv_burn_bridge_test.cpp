@@ -6,11 +6,13 @@
 #include "razoviv_startup_fixture.h"
 
 #include "Bridge.h"
+#include "common/KillProcessByName.h"
 #include "razoviv/burn/BurnRules.h"
 #include "support/Pump.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace kelvra {
@@ -44,14 +46,26 @@ struct BridgeBurn {
                                            Widen(folder.Path() + "cdrecord.exe").c_str(), FALSE);
         disc = folder.Path() + "disc.iso";
         discUnix = bridge::UnixPathOf(disc).value_or("");
-        // The second recorder's folder does not exist: nothing can be written there.
+        // The second recorder's folder does not exist: nothing can be written there. The
+        // third recorder's disc is a pipe without a reader: its burn runs until it is ended.
+        // The pipe lies outside the prefix's drives, since Wine blocks opening it.
+        pipe = "/tmp/kelvra-burn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+               std::to_string(GetTickCount()) + ".pipe";
         WriteBytes(folder.Path() + "cdrecord.ini",
                    "# test recorders\n9,0,0 " + discUnix + "\n9,1,0 " + discUnix +
-                       ".missing/disc.iso\n");
+                       ".missing/disc.iso\n9,2,0 " + pipe + "\n");
         image = MakeImage();
         s = std::make_unique<StartedForm>(folder);
         if (s->started)
             s->form->SourceMode = razoviv::smFileDisk;
+    }
+    ~BridgeBurn() {
+        // A burn still running would keep the worker, and so this test, waiting for ever.
+        if (s && s->form && burn().JvThreadBurnISO.Running()) {
+            KillProcessByName("Cdrecord.exe");
+            WaitForVerdict();
+        }
+        bridge::RunUnixProgram("/bin/rm", {"-f", pipe});
     }
     static std::string MakeTemp(const PrefixDrive& d) {
         std::string t = d.Root() + "Temp";
@@ -81,8 +95,8 @@ struct BridgeBurn {
     TMainForm& form() { return *s->form; }
     razoviv::BurnPage& burn() { return s->form->Burn; }
 
-    // Scans, picks the recorder and burns; true when the verdict came.
-    bool Burn(const std::string& recorder) {
+    // Scans, picks the recorder and presses Burn ISO.
+    bool StartBurn(const std::string& recorder) {
         if (!form().FillRecorderList())
             return false;
         for (int i = 0; i < burn().JvComboBoxDevice.Count(); ++i)
@@ -91,6 +105,13 @@ struct BridgeBurn {
         burn().JvEditISOToBurn.SetText(image);
         s->prompts.messages.clear();
         burn().JvXPButtonBurn.Click();
+        return burn().JvThreadBurnISO.Running();
+    }
+    // Burns; true when the verdict came.
+    bool Burn(const std::string& recorder) {
+        return StartBurn(recorder) && WaitForVerdict();
+    }
+    bool WaitForVerdict() {
         return test::PumpUntil(
             [&] { return !s->prompts.messages.empty() && !burn().JvThreadBurnISO.Running(); },
             120000);
@@ -102,7 +123,7 @@ struct BridgeBurn {
     EnvironmentGuard tmpVar, tempVar;
     ProgramFolder folder;
     bool bridgeCopied = false;
-    std::string disc, discUnix, image;
+    std::string disc, discUnix, image, pipe;
     std::unique_ptr<StartedForm> s;
 };
 
@@ -111,7 +132,8 @@ TEST(RazovivBurnBridge, BurnsTheImageIntoTheFileBackedRecorder) {
     ASSERT_TRUE(b.Ready());
     ASSERT_TRUE(b.form().FillRecorderList());
     EXPECT_EQ(b.burn().JvComboBoxDevice.Items(),
-              (std::vector<std::string>{"9,1,0 Kelvra   Disc file RW    ",
+              (std::vector<std::string>{"9,2,0 Kelvra   Disc file RW    ",
+                                        "9,1,0 Kelvra   Disc file RW    ",
                                         "9,0,0 Kelvra   Disc file RW    "}));
 
     ASSERT_TRUE(b.Burn("9,0,0"));
@@ -138,18 +160,20 @@ TEST(RazovivBurnBridge, EraseBlanksTheDiscBeforeTheBurn) {
     ASSERT_TRUE(b.Burn("9,0,0"));
     ASSERT_EQ(b.s->prompts.messages.size(), 1u);
     EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
-    // The log holds the blanking of the written disc, then the burn.
+    // The log holds the blanking of the written disc, its status, then the burn and its status.
     const std::string log = b.Log();
-    size_t written = log.find("is written");
+    const std::string done(razoviv::kCdrecordDoneMark);
+    size_t written = log.find("Media status : is written");
     size_t blanked = log.find("Blanking done");
-    size_t burn = log.find("-as cdrecord");
-    size_t burnt = log.rfind(std::string(razoviv::kCdrecordDoneMark));
+    size_t firstDone = log.find(done);
+    size_t burnt = log.find("completed successfully");
     ASSERT_NE(written, std::string::npos) << log;
     ASSERT_NE(blanked, std::string::npos) << log;
+    ASSERT_NE(burnt, std::string::npos) << log;
     EXPECT_LT(written, blanked);
-    EXPECT_LT(blanked, log.find(std::string(razoviv::kCdrecordDoneMark)));
-    EXPECT_NE(burnt, log.find(std::string(razoviv::kCdrecordDoneMark))) << "two statuses";
-    (void)burn;
+    EXPECT_LT(blanked, firstDone);
+    EXPECT_LT(firstDone, burnt);
+    EXPECT_NE(log.find(done, burnt), std::string::npos) << log;
     std::string iso = ReadBytes(b.image).value_or("x"), disc = ReadBytes(b.disc).value_or("");
     EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
 }
@@ -165,6 +189,36 @@ TEST(RazovivBurnBridge, ARecorderThatCannotBeWrittenEndsWithCouldntBurn) {
     EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_NE(b.Log().find(std::string(razoviv::kCdrecordFailedMark)), std::string::npos);
     EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
+}
+
+TEST(RazovivBurnBridge, CancelDuringABurnAsksThenEndsTheBurner) {
+    BridgeBurn b;
+    ASSERT_TRUE(b.Ready());
+    ASSERT_EQ(bridge::RunUnixProgram("/usr/bin/mkfifo", {b.pipe}), 0);
+    ASSERT_TRUE(b.StartBurn("9,2,0"))
+        << (b.s->prompts.messages.empty() ? "" : b.s->prompts.messages[0].text);
+    ASSERT_TRUE(test::PumpUntil([&] { return b.Log().find("Working since") != std::string::npos; }))
+        << b.Log();
+
+    bool canClose = true;
+    b.form().FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    ASSERT_FALSE(b.s->prompts.messages.empty());
+    EXPECT_EQ(b.s->prompts.messages[0].text, "Close the Kelvra creator wizard?");
+    EXPECT_FALSE(b.burn().JvTimerBurnISO.Enabled());
+    const auto& kills = b.s->kills;
+    ASSERT_NE(std::find(kills.begin(), kills.end(), "Cdrecord.exe"), kills.end());
+    // What the close request would have ended by name, apart from the program itself.
+    EXPECT_TRUE(KillProcessByName("Cdrecord.exe"));
+
+    // The bridge took its tool along: libburn's burner got the signal and stopped.
+    ASSERT_TRUE(b.WaitForVerdict());
+    EXPECT_TRUE(test::PumpUntil(
+        [&] { return b.Log().find("Program done") != std::string::npos; }))
+        << b.Log();
+    EXPECT_NE(b.Log().find("SIGTERM"), std::string::npos) << b.Log();
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 } // namespace
