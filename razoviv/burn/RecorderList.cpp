@@ -68,7 +68,16 @@ void TMainForm::JvXPButtonBurnThisISOClick() {
     if (SourceMode == smFileDisk)
         SourceDrive = MountDrive;
     JvStatusBar1.SetSimpleText("Try to get CD recorder info.. ");
-    if (!FillRecorderList()) {
+    bool found = false;
+    try {
+        found = FillRecorderList();
+    } catch (const std::exception& e) {
+        // ScanBus.bat could not be written.
+        ui::ShowMessage(Handle(), e.what(), std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+        JvStatusBar1.SetSimpleText("Failed.");
+        return;
+    }
+    if (!found) {
         ui::ShowMessage(Handle(), std::string(kNoRecorderShortcutMessage),
                         std::string(kMessageCaption), MB_OK | MB_ICONERROR);
         JvStatusBar1.SetSimpleText("Failed.");
