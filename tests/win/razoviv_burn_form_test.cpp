@@ -174,6 +174,22 @@ TEST(RazovivBurnShortcut, NoRecorderStaysOnTheSourcePage) {
     EXPECT_EQ(f.form().JvWizard1.ActivePage(), &f.form().JvWizardInteriorPage2);
 }
 
+TEST(RazovivBurnShortcut, AScanBatchThatCannotBeWrittenIsReportedAndStaysOnTheSourcePage) {
+    BurnFixture f;
+    ASSERT_TRUE(f.Ready());
+    f.Steer(".scan", kTwoRecorders);
+    ASSERT_TRUE(f.form().JvWizard1.SetActivePage(f.form().JvWizardInteriorPage2));
+    f.form().ScanBusBatchFile = f.form().WorkDir + R"(\missing\ScanBus.bat)";
+
+    f.form().JvXPButtonBurnThisISOClick();
+    ASSERT_EQ(f.s.prompts.messages.size(), 1u);
+    EXPECT_NE(f.s.prompts.messages[0].text.find("ScanBus.bat"), std::string::npos);
+    EXPECT_EQ(f.s.prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(f.form().JvStatusBar1.SimpleText(), "Failed.");
+    EXPECT_EQ(f.form().JvWizard1.ActivePage(), &f.form().JvWizardInteriorPage2);
+    EXPECT_EQ(f.Calls(), "");
+}
+
 TEST(RazovivBurnShortcut, RecordersFoundGoStraightToTheBurnPageWithTheSourceImage) {
     BurnFixture f;
     ASSERT_TRUE(f.Ready());
