@@ -122,6 +122,9 @@ class TMainForm : public ui::Form {
     std::int32_t ScanBusTimeLimit = 30;
     // The cdrecord commands of the BurnISO.bat being run; the verdict expects a status of each.
     int BurnCommandCount = 0;
+    // Set once the user has confirmed the close request: a run that ends while the tools are
+    // being stopped shows no verdict, which would hold the closing program in a message box.
+    bool Closing = false;
 
     // ---- usb: the stick run (usb/)
 

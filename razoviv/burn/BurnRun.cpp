@@ -68,6 +68,9 @@ void TMainForm::JvTimerBurnISOTimer() {
 
 void TMainForm::JvThreadBurnISOFinish() {
     ShowLogFile(BurnIsoLogFile, Burn.MemoBurnISO, lmClose);
+    // cdrecord was ended by the close request, which goes on to end the program.
+    if (Closing)
+        return;
     const std::string image = Burn.JvEditISOToBurn.Text();
     std::optional<std::string> log = ReadWholeFile(BurnIsoLogFile);
     if (log)

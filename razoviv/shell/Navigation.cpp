@@ -89,6 +89,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
+    Closing = true;
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
     // Tools of a run that is still going; their workers are not waited for.
