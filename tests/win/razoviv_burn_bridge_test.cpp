@@ -217,6 +217,8 @@ TEST(RazovivBurnBridge, CancelDuringABurnAsksThenEndsTheBurner) {
         [&] { return b.Log().find("Program done") != std::string::npos; }))
         << b.Log();
     EXPECT_NE(b.Log().find("SIGTERM"), std::string::npos) << b.Log();
+    // The program is ending: no verdict follows the question.
+    EXPECT_EQ(b.s->prompts.messages.size(), 1u);
     MSG msg;
     PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
