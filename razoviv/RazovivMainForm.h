@@ -40,9 +40,11 @@ class TMainForm : public ui::Form {
     // and the program must end without showing the window.
     bool Initialize();
 
-    // Ends processes by executable name; tests replace it so that closing the wizard does
+    // What the close request ends: the processes that this wizard's runs started (and what
+    // those started), then this program. Tests replace both so that closing the wizard does
     // not end the test process.
-    std::function<bool(const std::string&)> KillProcess;
+    std::function<void()> EndStartedProcesses;
+    std::function<void()> EndProgram;
 
     // ---- state (all zero, false or empty when the form is created)
     HANDLE LogHandle = INVALID_HANDLE_VALUE;
@@ -84,6 +86,8 @@ class TMainForm : public ui::Form {
     char FindFreeDriveLetter();
 
     // ---- source: type, drives, mounting (source/)
+    // Next on "Select source": stays without a usable source, else prepares the module pages.
+    void JvWizardInteriorPage2NextButtonClick(bool& stop);
     void JvRadioGroupModeClick();
     void DetectDistroKind(char drive);
     // The mount request, as a press of Mount runs it.
@@ -93,6 +97,25 @@ class TMainForm : public ui::Form {
     // ---- customise: module lists and gauge (customise/)
     // The expected size of the new image, in bytes.
     std::int64_t EstimateImageSize();
+    // The gauge shows the estimate in whole MB.
+    void UpdateSizeGauge();
+    // Start-up: the local browser of "Add modules" on its drive and folder.
+    void ShowLocalBrowserAtStart();
+    void JvXPButtonAddClick();
+    void JvFileListBox2DblClick();
+    void JvXPButtonOopsAddClick();
+    void JvListBoxModulesDblClick();
+    void JvListBoxOptionalDblClick();
+    void JvListBoxExtraDblClick();
+    void JvXPButtonRemoveClick();
+    void JvFileListBox1DblClick();
+    void JvXPButtonOopsRemoveClick();
+    void JvListBox1DblClick();
+    void JvFileListBox2Change();
+    void JvFileListBox1Change();
+    void JvPageControl1Change();
+    void JvDirectoryListBox1Change();
+    void LMDProgressFill1MouseMove();
 
     // ---- customise: boot options, root copy, wallpaper, passwords (customise/)
     // false: rewrites BootConfigFile with the chosen options; true: writes the stick's
