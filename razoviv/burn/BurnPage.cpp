@@ -38,6 +38,9 @@ void TMainForm::CreateBurnPage() {
     b.JvGroupBox11.Create(page.At(kPageLeft, 256, kPageInnerWidth, 160), "Status");
     b.MemoBurnISO.Create(b.JvGroupBox11.At(10, 18, kPageInnerWidth - 20, 132), true);
 
+    // The shortcut lies on the source page, which is made before this one.
+    Source.JvXPButtonBurnThisISO.OnClick = [this] { JvXPButtonBurnThisISOClick(); };
+
     b.JvTimerBurnISO.SetInterval(500);
     b.JvTimerBurnISO.OnTimer = [this] { JvTimerBurnISOTimer(); };
     b.JvThreadBurnISO.ErrorCaption = std::string(kMessageCaption);

@@ -6,6 +6,7 @@
 #include "razoviv_startup_fixture.h"
 
 #include "Bridge.h"
+#include "common/ExecAndWait.h"
 #include "common/KillProcessByName.h"
 #include "razoviv/burn/BurnRules.h"
 #include "support/Pump.h"
@@ -207,9 +208,9 @@ TEST(RazovivBurnBridge, CancelDuringABurnAsksThenEndsTheBurner) {
     EXPECT_EQ(b.s->prompts.messages[0].text, "Close the Kelvra creator wizard?");
     EXPECT_FALSE(b.burn().JvTimerBurnISO.Enabled());
     const auto& kills = b.s->kills;
-    ASSERT_NE(std::find(kills.begin(), kills.end(), "Cdrecord.exe"), kills.end());
-    // What the close request would have ended by name, apart from the program itself.
-    EXPECT_TRUE(KillProcessByName("Cdrecord.exe"));
+    ASSERT_NE(std::find(kills.begin(), kills.end(), "started processes"), kills.end());
+    // What the close request would have ended: the tools that this program started.
+    EndStartedProcesses();
 
     // The bridge took its tool along: libburn's burner got the signal and stopped.
     ASSERT_TRUE(b.WaitForVerdict());
