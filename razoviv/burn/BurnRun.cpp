@@ -34,6 +34,10 @@ void TMainForm::WriteBurnIsoBatch(const std::string& batchFile) {
 }
 
 void TMainForm::JvXPButtonBurnClick() {
+    // A second press before the worker has greyed the button must not rewrite the batch file
+    // or empty the log of the burn that runs.
+    if (Burn.JvThreadBurnISO.Running())
+        return;
     try {
         WriteBurnIsoBatch(BurnIsoBatchFile);
         JvStatusBar1.SetSimpleText("Burning your CD.. ");

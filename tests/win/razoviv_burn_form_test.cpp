@@ -300,8 +300,14 @@ TEST(RazovivBurnRun, PageStatesFromReadyThroughBurningToDone) {
     EXPECT_FALSE(page.ButtonEnabled(WizardButton::Back));
     EXPECT_FALSE(page.ButtonEnabled(WizardButton::Next));
     EXPECT_TRUE(b.JvThreadBurnISO.Running());
-    // A second start is refused while the burn runs.
+    // A second start is refused while the burn runs, and a second press leaves the batch
+    // file of the running burn alone.
     EXPECT_FALSE(b.JvThreadBurnISO.Start());
+    const std::optional<std::string> batch = ReadBytes(f.form().BurnIsoBatchFile);
+    b.JvCheckBoxErase.SetChecked(true);
+    f.form().JvXPButtonBurnClick();
+    EXPECT_EQ(ReadBytes(f.form().BurnIsoBatchFile), batch);
+    b.JvCheckBoxErase.SetChecked(false);
 
     f.Steer(".go");
     ASSERT_TRUE(run.WaitForVerdict());
