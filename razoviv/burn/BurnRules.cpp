@@ -164,7 +164,8 @@ std::string BurnSuccessMessage(std::string_view image) {
 }
 
 std::string BurnFailureMessage(std::string_view image) {
-    return "Couldn't burn " + std::string(image) + ".\n\rPlease check the BurnISO.log file for details";
+    return "Couldn't burn " + std::string(image) +
+           ".\n\rPlease check the BurnISO.log file for details";
 }
 
 } // namespace kelvra::razoviv

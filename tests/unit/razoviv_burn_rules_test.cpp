@@ -102,9 +102,8 @@ TEST(ScanBusLog, DeviceLinesBecomeEntries) {
 }
 
 TEST(ScanBusLog, ASecondScanAppendsItsRecordersAgain) {
-    const std::string log =
-        "\t0,0,0\t  0) 'PLEXTOR ' 'DVDR   PX-716A  ' '1.07' Removable CD-ROM\n"
-        "\t0,1,0\t  1) 'HL-DT-ST' 'DVD-RAM RW-4163 ' 'A105' Removable CD-ROM\n";
+    const std::string log = "\t0,0,0\t  0) 'PLEXTOR ' 'DVDR   PX-716A  ' '1.07' Removable CD-ROM\n"
+                            "\t0,1,0\t  1) 'HL-DT-ST' 'DVD-RAM RW-4163 ' 'A105' Removable CD-ROM\n";
     std::vector<std::string> list;
     for (int scan = 0; scan < 2; ++scan)
         for (const std::string& e : ParseScanBusLog(log).entries)
@@ -131,8 +130,10 @@ std::vector<std::string> Commands(const BurnSettings& s) {
     return std::vector<std::string>(lines.begin() + kelvra::kBannerLineCount, lines.end());
 }
 
-const std::string kDone = "IF NOT ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with success.>> BurnISO.log";
-const std::string kFailed = "IF ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with an error.>> BurnISO.log";
+const std::string kDone =
+    "IF NOT ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with success.>> BurnISO.log";
+const std::string kFailed =
+    "IF ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with an error.>> BurnISO.log";
 
 TEST(BurnIsoBatch, Lines) {
     const std::string c = R"("C:\Kelvra\cdrecord.exe")";
@@ -161,8 +162,8 @@ TEST(BurnIsoBatch, Lines) {
          {"", "ECHO Burn our ISO", "",
           c + R"( -v -data -dao dev=0,10,0 -overburn "C:\My.iso" > BurnISO.log)", kDone, kFailed}},
         {"paths with spaces, & % ! ^ and a letter beyond ASCII",
-         {R"(D:\My Tools & 100%\cdrecord.exe)", "0,1,0", "E:\\A&B 50% !wow! ^x \xc3\xa9t\xc3\xa9.iso",
-          false, false, false},
+         {R"(D:\My Tools & 100%\cdrecord.exe)", "0,1,0",
+          "E:\\A&B 50% !wow! ^x \xc3\xa9t\xc3\xa9.iso", false, false, false},
          {"", "ECHO Burn our ISO", "",
           R"("D:\My Tools & 100%%\cdrecord.exe" -v -data -dao dev=0,1,0 "E:\A&B 50%% !wow! ^x )"
           "\xc3\xa9t\xc3\xa9.iso\" > BurnISO.log",
@@ -182,7 +183,8 @@ TEST(BurnIsoBatch, CdSourceRunsTheWorkspaceCopy) {
               R"(D:\KelvraTemp\cdrecord.exe)");
     BurnSettings s{CdrecordPathFor(R"(C:\Kelvra\)", R"(D:\KelvraTemp)", true), "0,1,0",
                    R"(E:\x.iso)"};
-    EXPECT_EQ(Commands(s)[3], R"("D:\KelvraTemp\cdrecord.exe" -v -data -dao dev=0,1,0 "E:\x.iso" > BurnISO.log)");
+    EXPECT_EQ(Commands(s)[3],
+              R"("D:\KelvraTemp\cdrecord.exe" -v -data -dao dev=0,1,0 "E:\x.iso" > BurnISO.log)");
 }
 
 TEST(BurnVerdict, EveryCdrecordCommandMustHaveSucceeded) {
@@ -202,8 +204,8 @@ TEST(BurnVerdict, EveryCdrecordCommandMustHaveSucceeded) {
         {"erase good, burn failed", done + failed, 2, false},
         {"the run ended before the burn", done, 2, false},
         {"no status at all (the batch did not run)", "", 1, false},
-        {"a status inside another line does not count", "x[Kelvra] cdrecord ended with success.\n", 1,
-         false},
+        {"a status inside another line does not count", "x[Kelvra] cdrecord ended with success.\n",
+         1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

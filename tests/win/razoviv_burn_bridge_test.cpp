@@ -52,9 +52,9 @@ struct BridgeBurn {
         // The pipe lies outside the prefix's drives, since Wine blocks opening it.
         pipe = "/tmp/kelvra-burn-test-" + std::to_string(GetCurrentProcessId()) + "-" +
                std::to_string(GetTickCount()) + ".pipe";
-        WriteBytes(folder.Path() + "cdrecord.ini",
-                   "# test recorders\n9,0,0 " + discUnix + "\n9,1,0 " + discUnix +
-                       ".missing/disc.iso\n9,2,0 " + pipe + "\n");
+        WriteBytes(folder.Path() + "cdrecord.ini", "# test recorders\n9,0,0 " + discUnix +
+                                                       "\n9,1,0 " + discUnix +
+                                                       ".missing/disc.iso\n9,2,0 " + pipe + "\n");
         image = MakeImage();
         s = std::make_unique<StartedForm>(folder);
         if (s->started)
@@ -85,13 +85,13 @@ struct BridgeBurn {
         std::optional<std::string> isoUnix = bridge::UnixPathOf(images);
         if (!treeUnix || !isoUnix)
             return {};
-        std::optional<int> rc = bridge::RunUnixProgram(
-            "/usr/bin/genisoimage", {"-quiet", "-V", "VREL", "-o", *isoUnix + "vrel.iso", *treeUnix});
+        std::optional<int> rc =
+            bridge::RunUnixProgram("/usr/bin/genisoimage", {"-quiet", "-V", "VREL", "-o",
+                                                            *isoUnix + "vrel.iso", *treeUnix});
         return rc == 0 ? iso : std::string();
     }
     bool Ready() const {
-        return drive.Defined() && bridgeCopied && !discUnix.empty() && !image.empty() &&
-               s->started;
+        return drive.Defined() && bridgeCopied && !discUnix.empty() && !image.empty() && s->started;
     }
     TMainForm& form() { return *s->form; }
     razoviv::BurnPage& burn() { return s->form->Burn; }
@@ -109,9 +109,7 @@ struct BridgeBurn {
         return burn().JvThreadBurnISO.Running();
     }
     // Burns; true when the verdict came.
-    bool Burn(const std::string& recorder) {
-        return StartBurn(recorder) && WaitForVerdict();
-    }
+    bool Burn(const std::string& recorder) { return StartBurn(recorder) && WaitForVerdict(); }
     bool WaitForVerdict() {
         return test::PumpUntil(
             [&] { return !s->prompts.messages.empty() && !burn().JvThreadBurnISO.Running(); },
@@ -140,8 +138,7 @@ TEST(RazovivBurnBridge, BurnsTheImageIntoTheFileBackedRecorder) {
     ASSERT_TRUE(b.Burn("9,0,0"));
     ASSERT_EQ(b.s->prompts.messages.size(), 1u);
     EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
-    EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK,
-              static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     // The disc holds the image byte for byte, followed by the burner's padding only.
     std::string iso = ReadBytes(b.image).value_or("x"), disc = ReadBytes(b.disc).value_or("");
     ASSERT_GE(disc.size(), iso.size());
@@ -214,8 +211,7 @@ TEST(RazovivBurnBridge, CancelDuringABurnAsksThenEndsTheBurner) {
 
     // The bridge took its tool along: libburn's burner got the signal and stopped.
     ASSERT_TRUE(b.WaitForVerdict());
-    EXPECT_TRUE(test::PumpUntil(
-        [&] { return b.Log().find("Program done") != std::string::npos; }))
+    EXPECT_TRUE(test::PumpUntil([&] { return b.Log().find("Program done") != std::string::npos; }))
         << b.Log();
     EXPECT_NE(b.Log().find("SIGTERM"), std::string::npos) << b.Log();
     // The program is ending: no verdict follows the question.

@@ -37,8 +37,9 @@ struct BurnFixture {
     BurnFixture()
         : drive('K'), temp(MakeTemp(drive)), tmpVar(L"TMP", temp), tempVar(L"TEMP", temp),
           folder({"isolinux.bin", "Mkisofs.exe"}), cdrecord(folder.Path() + "cdrecord.exe"),
-          probeCopied(CopyFileW(Widen(test::TestProgramFolder() + "kelvra_cdrecord_probe.exe").c_str(),
-                                Widen(cdrecord).c_str(), FALSE) != FALSE),
+          probeCopied(
+              CopyFileW(Widen(test::TestProgramFolder() + "kelvra_cdrecord_probe.exe").c_str(),
+                        Widen(cdrecord).c_str(), FALSE) != FALSE),
           s(folder) {
         // An image source: the burn runs the program folder's cdrecord.
         if (s.started)
@@ -218,7 +219,9 @@ TEST(RazovivBurnBatch, TheFormsSettingsReachBurnIsoBat) {
 
     f.form().WriteBurnIsoBatch(f.form().BurnIsoBatchFile);
     std::string plain = ReadBytes(f.form().BurnIsoBatchFile).value_or("");
-    EXPECT_NE(plain.find("\r\n" + c + R"( -v -data -dao dev=0,1,0 "K:\A&B 100%%\new.iso" > BurnISO.log)" + "\r\n"),
+    EXPECT_NE(plain.find("\r\n" + c +
+                         R"( -v -data -dao dev=0,1,0 "K:\A&B 100%%\new.iso" > BurnISO.log)" +
+                         "\r\n"),
               std::string::npos)
         << plain.substr(plain.find("Burn our ISO"));
     EXPECT_EQ(plain.find("-blank"), std::string::npos);
@@ -240,9 +243,11 @@ TEST(RazovivBurnBatch, TheFormsSettingsReachBurnIsoBat) {
                        " dev=0,0,0 -blank=fast > BurnISO.log\r\n"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find("\r\n" + c +
-                       R"( -v -data -dao dev=0,0,0 driveropts=burnfree -overburn "K:\A&B 100%%\new.iso" >> BurnISO.log)"),
-              std::string::npos)
+    EXPECT_NE(
+        all.find(
+            "\r\n" + c +
+            R"( -v -data -dao dev=0,0,0 driveropts=burnfree -overburn "K:\A&B 100%%\new.iso" >> BurnISO.log)"),
+        std::string::npos)
         << all;
 }
 
@@ -276,9 +281,8 @@ struct BurnRun {
         f.burn().JvXPButtonBurn.Click();
     }
     bool WaitForVerdict() {
-        return test::PumpUntil([&] {
-            return !f.s.prompts.messages.empty() && !f.burn().JvThreadBurnISO.Running();
-        });
+        return test::PumpUntil(
+            [&] { return !f.s.prompts.messages.empty() && !f.burn().JvThreadBurnISO.Running(); });
     }
     BurnFixture& f;
 };
@@ -349,8 +353,9 @@ TEST(RazovivBurnRun, VerdictFollowsTheStatusesNotTheLogSize) {
         ASSERT_TRUE(run.WaitForVerdict());
         ASSERT_EQ(f.s.prompts.messages.size(), 1u);
         const std::string expected =
-            c.success ? R"(K:\new.iso successfully burned...)"
-                      : "Couldn't burn K:\\new.iso.\n\rPlease check the BurnISO.log file for details";
+            c.success
+                ? R"(K:\new.iso successfully burned...)"
+                : "Couldn't burn K:\\new.iso.\n\rPlease check the BurnISO.log file for details";
         EXPECT_EQ(f.s.prompts.messages[0].text, expected)
             << ReadBytes(f.form().BurnIsoLogFile).value_or("<no log>");
         EXPECT_EQ(f.s.prompts.messages[0].flags & MB_ICONMASK,

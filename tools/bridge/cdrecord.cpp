@@ -112,9 +112,9 @@ int ScanBus(const std::vector<FileRecorder>& recorders) {
             lines += "scsibus" + thisBus + ":\n";
         bus = thisBus;
         char line[160];
-        std::snprintf(line, sizeof line, "\t%s\t%3d) '%-8.8s' '%-16.16s' '%-4.4s' Removable CD-ROM\n",
-                      r.address.c_str(), DeviceNumber(r.address), "Kelvra", "Disc file RW",
-                      "1.0");
+        std::snprintf(line, sizeof line,
+                      "\t%s\t%3d) '%-8.8s' '%-16.16s' '%-4.4s' Removable CD-ROM\n",
+                      r.address.c_str(), DeviceNumber(r.address), "Kelvra", "Disc file RW", "1.0");
         lines += line;
     }
     Print(lines);
@@ -167,7 +167,7 @@ int wmain(int argc, wchar_t** argv) {
         tool = {"-as", "cdrecord"};
     }
     try {
-        for (const std::string& a : target && blank ? std::vector<std::string>{} : args) {
+        for (const std::string& a : target&& blank ? std::vector<std::string>{} : args) {
             if (target && a.rfind("dev=", 0) == 0)
                 tool.push_back("dev=stdio:" + target->file);
             else if (a == "-blank=fast")

@@ -47,7 +47,8 @@ int wmain(int, wchar_t**) {
     std::fflush(stdout);
     if (Exists(self + L".hang"))
         Sleep(INFINITE);
-    if (Exists(self + L".hold") && std::wstring(GetCommandLineW()).find(L"-scanbus") == std::wstring::npos)
+    if (Exists(self + L".hold") &&
+        std::wstring(GetCommandLineW()).find(L"-scanbus") == std::wstring::npos)
         while (!Exists(self + L".go"))
             Sleep(20);
     const std::string unlink = Read(self + L".unlink");
