@@ -23,13 +23,13 @@ void TMainForm::WriteBurnIsoBatch(const std::string& batchFile) {
                   Widen(CdrecordPathFor(programFolder_, WorkDir, true)).c_str(), FALSE);
     }
     BurnSettings settings;
-    settings.cdrecord = CdrecordPathFor(programFolder_, WorkDir, cdromSource);
+    settings.cdrecord = BatchPathOf(CdrecordPathFor(programFolder_, WorkDir, cdromSource));
     settings.device = DeviceAddressOf(Burn.JvComboBoxDevice.Text());
-    settings.image = Burn.JvEditISOToBurn.Text();
+    settings.image = BatchPathOf(Burn.JvEditISOToBurn.Text());
     settings.erase = Burn.JvCheckBoxErase.Checked();
     settings.burnFree = Burn.JvRadioGroupBurnFree.ItemIndex() == 1;
     settings.overburn = Burn.JvRadioGroupOverburn.ItemIndex() == 1;
-    WriteTextFile(batchFile, BurnIsoBatchLines(settings));
+    WriteBatchFile(batchFile, BurnIsoBatchLines(settings));
     BurnCommandCount = CdrecordCommandCount(settings);
 }
 

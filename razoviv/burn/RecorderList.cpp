@@ -17,7 +17,7 @@
 namespace kelvra::razoviv {
 
 void TMainForm::WriteScanBusBatch(const std::string& batchFile) {
-    WriteTextFile(batchFile, ScanBusBatchLines(programFolder_));
+    WriteBatchFile(batchFile, ScanBusBatchLines(BatchPathOf(programFolder_)));
 }
 
 void TMainForm::EnableRecorderControls(bool enable) {
