@@ -252,6 +252,10 @@ TEST_F(BurnEndToEnd, CancelDuringABurnAsksEndsTheBurnerAndTheProgram) {
     ASSERT_TRUE(WaitFor([&] { return Log().find("Working since") != std::string::npos; }, 60000))
         << Log();
     EXPECT_FALSE(ProcessesNamed("cdrecord.exe").empty());
+    // The view follows the log while the burn runs.
+    EXPECT_TRUE(WaitFor([&] {
+        return LogView(page).Text().find("Beginning to write data track.") != std::string::npos;
+    })) << LogView(page).Text();
     EXPECT_TRUE(SaveScreenshot(main_, kScreenshots + "burn-running.png", true));
 
     ASSERT_TRUE(main_.Find("Button", "Cancel").Click());
