@@ -176,6 +176,23 @@ class TMainForm : public ui::Form {
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.
     bool FillRecorderList();
+    void WriteScanBusBatch(const std::string& batchFile);
+    void WriteBurnIsoBatch(const std::string& batchFile);
+    // Enables or disables the recorder list and the burn controls together.
+    void EnableRecorderControls(bool enable);
+    void JvXPButtonBurnClick();
+    void JvThreadBurnISOExecute();
+    void JvTimerBurnISOTimer();
+    void JvThreadBurnISOFinish();
+    // "Burn this ISO" on the source page.
+    void JvXPButtonBurnThisISOClick();
+    // How long the bus scan may run, in seconds.
+    std::int32_t ScanBusTimeLimit = 30;
+    // The cdrecord commands of the BurnISO.bat being run; the verdict expects a status of each.
+    int BurnCommandCount = 0;
+    // Set once the user has confirmed the close request: a run that ends while the tools are
+    // being stopped shows no verdict, which would hold the closing program in a message box.
+    bool Closing = false;
 
     // ---- usb: the stick run (usb/)
 
