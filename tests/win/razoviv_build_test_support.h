@@ -134,6 +134,9 @@ struct BuildFixture {
         form->MountDrive = drive->Root()[0];
         form->Source.JvFilenameEditISOFilename.SetFileName(scratch.path() + "vrel.iso");
         form->JvWizard1.SetActivePage(form->JvWizardInteriorPage6);
+        // The workspace configuration that leaving "Remove modules" leaves behind; other tests
+        // of the shared prefix remove it.
+        PutFile(form->BootConfigFile, "default vrel\r\nappend initrd=boot/initrd.gz rw\r\n");
     }
     ~BuildFixture() {
         std::error_code ignored;
