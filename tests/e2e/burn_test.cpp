@@ -161,9 +161,8 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         ASSERT_TRUE(next.Click());
         ASSERT_TRUE(WaitFor([&] { return ShownPage(main_).Text() == page; }, 60000))
             << "expected " << page << ", shows " << ShownPage(main_).Text();
-        if (std::string(page) == "Modify boot options" && !FileExists(kBootConfig))
-            GTEST_SKIP() << "leaving the remove-modules page does not prepare the boot "
-                            "configuration yet, and the build needs it";
+        if (std::string(page) == "Modify boot options")
+            ASSERT_TRUE(FileExists(kBootConfig)) << "leaving \"Remove modules\" copies it";
     }
     Window name;
     for (const Window& edit : ShownPage(main_).Children("Edit"))
@@ -185,6 +184,17 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
     ASSERT_EQ(box.text, built + " successfully created...");
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
+    // The new image holds the source's modules and the workspace's boot configuration.
+    const std::string extracted = folder_.Path() + "isolinux.cfg";
+    for (const char* inside : {"/modules/office.mo", "/isolinux.cfg"}) {
+        const std::string to = inside == std::string("/isolinux.cfg") ? extracted
+                                                                      : extracted + ".module";
+        ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -i \"$1\" -x \"$2\" > \"$3\"", "sh",
+                                      UnixPath(built), inside, UnixPath(to)}),
+                  0);
+        EXPECT_FALSE(ReadBytes(to).value_or("").empty()) << inside;
+    }
+    EXPECT_EQ(ReadBytes(extracted), ReadBytes(kBootConfig));
 
     // Next scans the buses on the way to the burn page.
     ASSERT_TRUE(next.Click());
