@@ -89,6 +89,8 @@ class TMainForm : public ui::Form {
     // The mount request, as a press of Mount runs it.
     void JvXPButtonMountClick();
     void UnmountImage(char drive);
+    // Mounts the image at the drive with the tool of SourceMode.
+    void MountImage(char drive, const std::string& image);
 
     // ---- customise: module lists and gauge (customise/)
     // The expected size of the new image, in bytes.
@@ -110,6 +112,16 @@ class TMainForm : public ui::Form {
     bool FillRecorderList();
 
     // ---- usb: the stick run (usb/)
+    void JvDriveComboUSBChange();
+    // Next of the burn page, the page before the stick page; never stops the move.
+    void JvWizardInteriorPage7NextButtonClick(bool& stop);
+    // "USB Stick" of the source page: straight to the stick page with the source image.
+    void JvXPButtonISOToUSBClick();
+    void JvXPButtonCreateUSBClick();
+    void WriteCreateUsbBatch(const std::string& path);
+    void JvThreadCreateUSBExecute();
+    void JvTimerCreateUSBTimer();
+    void JvThreadCreateUSBFinish();
 
     // ---- components. The frame: status bar, wizard, web link.
     ui::StatusBar JvStatusBar1;

@@ -6,4 +6,7 @@ namespace kelvra::razoviv {
 // SCAFFOLD: replaced by the mount request; until then nothing gets mounted.
 void TMainForm::JvXPButtonMountClick() {}
 
+// SCAFFOLD: replaced by the mount with FileDisk or Daemon Tools.
+void TMainForm::MountImage(char /*drive*/, const std::string& /*image*/) {}
+
 } // namespace kelvra::razoviv
