@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdint>
 #include <stdexcept>
 
 namespace kelvra::razoviv {
@@ -37,6 +38,34 @@ std::optional<std::string> ReadBytes(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Every file below the folder (ending in a backslash), with paths relative to it.
+void ListTree(const std::wstring& folder, const std::string& prefix, std::vector<TreeFile>& out) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::string path = prefix + Narrow(name);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListTree(folder + name + L"\\", path + "\\", out);
+        else
+            out.push_back({path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                     data.nFileSizeLow});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
 }
 
 std::vector<UINT> UsbDriveTypes(bool expert) {
@@ -187,13 +216,19 @@ void TMainForm::JvThreadCreateUSBFinish() {
 
     const char usb = Usb.JvDriveComboUSB.Drive();
     const std::string root = std::string(1, usb) + ":\\";
-    StickContents stick{ReadBytes(root + "syslinux.cfg"), [&](const std::string& path) {
-                            std::string windowsPath = path;
-                            for (char& c : windowsPath)
-                                if (c == '/')
-                                    c = '\\';
-                            return !IsFolder(root + windowsPath) && Exists(root + windowsPath);
-                        }};
+    StickContents stick;
+    stick.syslinuxCfg = ReadBytes(root + "syslinux.cfg");
+    stick.rootHas = [&](const std::string& path) {
+        std::string windowsPath = path;
+        for (char& c : windowsPath)
+            if (c == '/')
+                c = '\\';
+        return FileSize(root + windowsPath).has_value();
+    };
+    if (SourceDrive != '\0')
+        ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "",
+                 stick.sourceTree);
+    stick.sizeOnStick = [&](const std::string& path) { return FileSize(root + path); };
     if (usb != '\0' && StickCreated(log, stick))
         Inform(Handle(), UsbSuccessMessage(usb), MB_ICONINFORMATION);
     else

@@ -138,6 +138,13 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
         return false;
     if (!stick.syslinuxCfg || !stick.rootHas("ldlinux.sys"))
         return false;
+    for (const TreeFile& file : stick.sourceTree) {
+        const bool atRoot = file.path.find('\\') == std::string::npos;
+        if (atRoot && ToLower(file.path).rfind("isolinux.", 0) == 0)
+            continue;
+        if (stick.sizeOnStick(file.path) != file.size)
+            return false;
+    }
     std::vector<std::string> kernels = KernelsOf(*stick.syslinuxCfg);
     if (kernels.empty())
         return false;

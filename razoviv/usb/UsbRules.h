@@ -1,6 +1,7 @@
 #pragma once
 // The stick page's decisions that need no window: which drives it refuses, the warning,
 // CreateUSB.bat, and whether a run made a stick.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,12 +50,24 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
 // The kernels a syslinux configuration boots ("kernel" and "linux" lines), in file order.
 std::vector<std::string> KernelsOf(std::string_view syslinuxCfg);
 
+// A file of the image's tree: its path below the root (backslashes) and its size.
+struct TreeFile {
+    std::string path;
+    std::uint64_t size = 0;
+};
+
 // A run made a stick when syslinux and xcopy both reported success in the log, and the stick
-// has its configuration, the boot loader and every kernel the configuration names at its root.
+// has its configuration, the boot loader and every kernel the configuration names at its root,
+// and every file of the image's tree with its size (but isolinux.* at the root, which the batch
+// removes). The tree is compared because an xcopy that stops on a full stick may still report
+// success.
 struct StickContents {
     std::optional<std::string> syslinuxCfg; // the file's text, nothing when missing
     // path relative to the root, with / or \\ between folders
     std::function<bool(const std::string& path)> rootHas;
+    std::vector<TreeFile> sourceTree;
+    // The size of a file on the stick (path as in sourceTree); nothing when it is missing.
+    std::function<std::optional<std::uint64_t>(const std::string& path)> sizeOnStick;
 };
 bool StickCreated(std::string_view log, const StickContents& stick);
 

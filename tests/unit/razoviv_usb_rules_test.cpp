@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace kelvra::razoviv;
@@ -178,8 +179,45 @@ TEST(UsbVerdict, BothToolsAndTheStickDecide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StickContents stick{c.cfg, [&](const std::string& p) { return c.root.count(p) > 0; }};
+        StickContents stick{c.cfg, [&](const std::string& p) { return c.root.count(p) > 0; },
+                            {},
+                            [](const std::string&) { return std::nullopt; }};
         EXPECT_EQ(StickCreated(c.log, stick), c.expected);
+    }
+}
+
+TEST(UsbVerdict, EveryFileOfTheTreeWithItsSizeButTheRemovedIsolinuxFiles) {
+    const std::string okLog = "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy OK\r\n";
+    const std::vector<TreeFile> tree{{"isolinux.cfg", 300},   {"ISOLINUX.BIN", 20000},
+                                     {"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000},
+                                     {"boot\\isolinux.x", 7}};
+    using Sizes = std::map<std::string, std::uint64_t>;
+    const Sizes complete{{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000},
+                         {"boot\\isolinux.x", 7}};
+    struct Case {
+        const char* name;
+        Sizes stick;
+        bool expected;
+    } cases[] = {
+        {"complete", complete, true},
+        {"a file cut short by a full stick",
+         {{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 1354240}, {"boot\\isolinux.x", 7}},
+         false},
+        {"a file missing", {{"boot\\vmlinuz", 5000}, {"boot\\isolinux.x", 7}}, false},
+        {"isolinux.* below the root is copied like any file",
+         {{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StickContents stick{"kernel vmlinuz\r\n",
+                            [](const std::string& p) { return p == "ldlinux.sys" || p == "vmlinuz"; },
+                            tree, [&](const std::string& p) -> std::optional<std::uint64_t> {
+                                auto it = c.stick.find(p);
+                                if (it == c.stick.end())
+                                    return std::nullopt;
+                                return it->second;
+                            }};
+        EXPECT_EQ(StickCreated(okLog, stick), c.expected);
     }
 }
 
