@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -304,7 +306,56 @@ TEST(UsbFormatGate, EmptyingTheDriveRemovesHiddenSystemAndReadOnlyEntries) {
     EXPECT_TRUE(test::FileExists("R:\\"));
 }
 
-TEST(UsbFormatGate, UnderWineOurOwnDialog) { EXPECT_TRUE(razoviv::RunningUnderWine()); }
+// Presses a button of the dialog with that caption from another thread, as a user would,
+// once the dialog is up.
+class DialogPresser {
+  public:
+    DialogPresser(std::wstring caption, int buttonId)
+        : thread_([this, caption, buttonId] {
+              for (int i = 0; i < 400 && !done_; ++i) {
+                  HWND dialog = FindWindowW(L"#32770", caption.c_str());
+                  if (dialog && IsWindowVisible(dialog)) {
+                      quickChecked_ = IsDlgButtonChecked(dialog, 100) == BST_CHECKED;
+                      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
+                      pressed_ = true;
+                      return;
+                  }
+                  Sleep(50);
+              }
+          }) {}
+    ~DialogPresser() {
+        done_ = true;
+        thread_.join();
+    }
+    bool Pressed() const { return pressed_; }
+    bool QuickChecked() const { return quickChecked_; }
+
+  private:
+    std::atomic<bool> done_{false}, pressed_{false}, quickChecked_{false};
+    std::thread thread_;
+};
+
+TEST(UsbFormatGate, UnderWineOurDialogStartEmptiesTheDriveCloseLeavesIt) {
+    ASSERT_TRUE(razoviv::RunningUnderWine());
+    PrefixDrive stick('R', DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined());
+    ui::Application::Instance().Initialize();
+    WriteBytes("R:\\data.txt", "x");
+    {
+        DialogPresser close(L"Format R:", IDCANCEL);
+        EXPECT_FALSE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        EXPECT_TRUE(close.Pressed());
+        EXPECT_TRUE(close.QuickChecked());
+    }
+    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{"data.txt"});
+    {
+        DialogPresser start(L"Format R:", IDOK);
+        EXPECT_TRUE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        EXPECT_TRUE(start.Pressed());
+    }
+    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{});
+}
 
 } // namespace
 } // namespace kelvra
