@@ -20,10 +20,13 @@ flags=$1
 say() { echo "syslinux.exe: $*" >&2; }
 fail() { say "$*"; exit 1; }
 dir=$(readlink -f -- "$2") || fail "the drive's folder $2 does not exist"
-source=$(findmnt -n -o SOURCE -M "$dir") ||
+# The last of stacked mounts is the one that is seen.
+mounted() { findmnt -n -o "$1" -M "$dir" | tail -n 1; }
+findmnt -M "$dir" >/dev/null ||
   fail "$dir is not a mount point: mount the stick's FAT partition (or a FAT image with fusefat -o fsname=IMAGE) there"
-fstype=$(findmnt -n -o FSTYPE -M "$dir")
-options=$(findmnt -n -o OPTIONS -M "$dir")
+source=$(mounted SOURCE)
+fstype=$(mounted FSTYPE)
+options=$(mounted OPTIONS)
 sync
 case "$fstype" in
 fuse|fuse.*|fuseblk)
