@@ -158,6 +158,12 @@ void TMainForm::JvXPButtonCreateUSBClick() {
     }
 
     MountImage(SourceDrive, Build.JvComboEditNewISOName.FileName());
+    if (SourceDrive == '\0') {
+        // No image was built or mounted on the way here: there is no tree to copy, and the
+        // stick must not be formatted for nothing.
+        Inform(Handle(), "Please select a new ISO filename first!", MB_ICONINFORMATION);
+        return;
+    }
     try {
         WriteCreateUsbBatch(CreateUsbBatchFile);
         ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);

@@ -197,12 +197,25 @@ TEST(UsbPage, NoDriveToChooseIsRefused) {
     EXPECT_EQ(w.Prompts().messages[0].text, "Please select a valid USB drive!");
 }
 
-TEST(UsbPage, FormatAnsweredNoPutsThePageBack) {
+TEST(UsbPage, NoImageToCopyStopsBeforeTheFormat) {
     UsbWizard w({'R'});
+    ASSERT_TRUE(w.Ready());
+    ASSERT_EQ(w.Form().SourceDrive, '\0');
+    w.EnterByNext();
+    w.Form().Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text, "Please select a new ISO filename first!");
+    EXPECT_TRUE(w.Prompts().dialogs.empty());
+    EXPECT_TRUE(w.WarningShown());
+}
+
+TEST(UsbPage, FormatAnsweredNoPutsThePageBack) {
+    UsbWizard w({'R', 'S'});
     ASSERT_TRUE(w.Ready());
     TMainForm& f = w.Form();
     WriteBytes("R:\\data.txt", "keep me");
     WriteBytes(f.CreateUsbLogFile, "an old log");
+    f.SourceDrive = 'S';
     w.EnterByNext();
     w.Prompts().dialogAnswers.push_back(IDCANCEL);
     f.Usb.JvXPButtonCreateUSB.Click();
