@@ -6,6 +6,7 @@
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
+#include "razoviv/shell/SystemInfo.h"
 #include "razoviv/usb/FormatGate.h"
 #include "razoviv/usb/UsbRules.h"
 #include "ui/Application.h"
@@ -104,6 +105,8 @@ void TMainForm::CreateUsbPage() {
     u.JvGroupBox14.SetAnchors(ui::Anchors{true, true, true, true});
     u.MemoCreateUSB.Create(u.JvGroupBox14.At(8, 16, 457, 83), true);
     u.MemoCreateUSB.SetAnchors(ui::Anchors{true, true, true, true});
+    // The log's path, as the workspace will have it.
+    u.MemoCreateUSB.SetHint(WorkspaceFor(sysinfo::TemporaryFolder()).CreateUsbLogFile);
 
     u.JvTimerCreateUSB.SetInterval(500);
     u.JvTimerCreateUSB.OnTimer = [this] { JvTimerCreateUSBTimer(); };

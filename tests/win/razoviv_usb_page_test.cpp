@@ -81,6 +81,7 @@ struct UsbWizard {
 TEST(UsbPage, WarningFollowsTheDriveList) {
     UsbWizard w({'R', 'S'});
     ASSERT_TRUE(w.Ready());
+    EXPECT_EQ(w.Form().Usb.MemoCreateUSB.Hint(), "W:\\KelvraTemp\\CreateUSB.log");
     EXPECT_FALSE(w.WarningShown());
     w.Choose('S');
     EXPECT_TRUE(w.WarningShown());
