@@ -9,8 +9,8 @@ constexpr UINT_PTR kBlinkTimer = 1;
 constexpr UINT kBlinkMs = 500;
 } // namespace
 
-void BlinkLabel::Create(const Place& place, const std::string& text, COLORREF color,
-                        int pointSize, const wchar_t* face) {
+void BlinkLabel::Create(const Place& place, const std::string& text, COLORREF color, int pointSize,
+                        const wchar_t* face) {
     static const wchar_t* windowClass =
         RegisterWindowClass(L"KelvraBlinkLabel", &BlinkLabel::WindowProc);
     color_ = color;

@@ -163,9 +163,8 @@ void EmptyDriveRoot(char letter) {
 bool ShowFormatDialog(HWND owner, char letter) {
     const bool wine = RunningUnderWine();
     return ui::Prompts().Dialog(kFormatDialogKind, [&] {
-               return wine ? ShowOwnFormatDialog(owner, letter)
-                           : ShowSystemFormatDialog(owner, letter);
-           }) == IDOK;
+        return wine ? ShowOwnFormatDialog(owner, letter) : ShowSystemFormatDialog(owner, letter);
+    }) == IDOK;
 }
 
 } // namespace kelvra::razoviv

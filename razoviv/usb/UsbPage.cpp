@@ -63,8 +63,8 @@ void ListTree(const std::wstring& folder, const std::string& prefix, std::vector
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ListTree(folder + name + L"\\", path + "\\", out);
         else
-            out.push_back({path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                     data.nFileSizeLow});
+            out.push_back(
+                {path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
     } while (FindNextFileW(find, &data));
     FindClose(find);
 }
@@ -92,8 +92,9 @@ void TMainForm::CreateUsbPage() {
     u.JvDriveComboUSB.OnChange = [this] { JvDriveComboUSBChange(); };
 
     u.JvBehaviorLabelUSBWarning.Create(
-        page.At(24, 192, 473, 16), "Please be aware that all data on your USB stick will be removed !",
-        RGB(255, 0, 0), 10, L"MS Sans Serif");
+        page.At(24, 192, 473, 16),
+        "Please be aware that all data on your USB stick will be removed !", RGB(255, 0, 0), 10,
+        L"MS Sans Serif");
     u.JvBehaviorLabelUSBWarning.SetAnchors(ui::kAnchorStretchX);
     u.JvBehaviorLabelUSBWarning.SetVisible(false);
 
@@ -235,8 +236,7 @@ void TMainForm::JvThreadCreateUSBFinish() {
         return FileSize(root + windowsPath).has_value();
     };
     if (SourceDrive != '\0')
-        ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "",
-                 stick.sourceTree);
+        ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "", stick.sourceTree);
     stick.sizeOnStick = [&](const std::string& path) { return FileSize(root + path); };
     if (usb != '\0' && StickCreated(log, stick))
         Inform(Handle(), UsbSuccessMessage(usb), MB_ICONINFORMATION);

@@ -12,13 +12,13 @@ namespace kelvra::razoviv {
 
 struct UsbPage {
     ui::GroupBox JvGroupBox13;
-    ui::DriveCombo JvDriveComboUSB;              // the stick: removable drives (-EXPERT: fixed too)
-    ui::BlinkLabel JvBehaviorLabelUSBWarning;    // names the drive that will be overwritten
-    ui::Button JvXPButtonCreateUSB;              // "Create USB Stick"
-    ui::GroupBox JvGroupBox14;                   // "Status"
-    ui::LogView MemoCreateUSB;                   // CreateUSB.log as the run writes it
-    ui::Timer JvTimerCreateUSB;                  // follows the stick run's log
-    ui::WorkerThread JvThreadCreateUSB;          // runs CreateUSB.bat
+    ui::DriveCombo JvDriveComboUSB;           // the stick: removable drives (-EXPERT: fixed too)
+    ui::BlinkLabel JvBehaviorLabelUSBWarning; // names the drive that will be overwritten
+    ui::Button JvXPButtonCreateUSB;           // "Create USB Stick"
+    ui::GroupBox JvGroupBox14;                // "Status"
+    ui::LogView MemoCreateUSB;                // CreateUSB.log as the run writes it
+    ui::Timer JvTimerCreateUSB;               // follows the stick run's log
+    ui::WorkerThread JvThreadCreateUSB;       // runs CreateUSB.bat
 };
 
 } // namespace kelvra::razoviv

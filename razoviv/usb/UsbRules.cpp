@@ -9,7 +9,9 @@ namespace kelvra::razoviv {
 
 namespace {
 
-std::string Root(char letter) { return std::string(1, letter) + ":\\"; }
+std::string Root(char letter) {
+    return std::string(1, letter) + ":\\";
+}
 
 std::string ToLower(std::string_view text) {
     std::string out(text);
@@ -20,8 +22,7 @@ std::string ToLower(std::string_view text) {
 }
 
 // The two lines that put a tool's outcome into the log; ECHO leaves the error level alone.
-void AddStatusLines(std::vector<std::string>& lines, std::string_view failed,
-                    std::string_view ok) {
+void AddStatusLines(std::vector<std::string>& lines, std::string_view failed, std::string_view ok) {
     const std::string log = std::string(kCreateUsbLogName);
     lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(failed) + ">> " + log);
     lines.push_back("IF NOT ERRORLEVEL 1 ECHO " + std::string(ok) + ">> " + log);
@@ -31,9 +32,8 @@ bool HasLine(std::string_view log, std::string_view wanted) {
     size_t start = 0;
     while (start <= log.size()) {
         size_t end = log.find('\n', start);
-        std::string_view line = log.substr(start, end == std::string_view::npos
-                                                      ? std::string_view::npos
-                                                      : end - start);
+        std::string_view line =
+            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.remove_suffix(1);
         if (line == wanted)
@@ -72,8 +72,9 @@ std::optional<std::string> UsbRefusal(char letter, char systemDrive, const Drive
             found = true;
     if (found)
         return "Microsoft Windows or parts of it seems to be installed on drive " +
-               std::string(1, letter) + ": \r\nPlease select another drive or erase it manually "
-                                        "first.";
+               std::string(1, letter) +
+               ": \r\nPlease select another drive or erase it manually "
+               "first.";
     return std::nullopt;
 }
 
@@ -94,7 +95,8 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
                     QuoteBatchPath(s + ":\\*.*") + " " + QuoteBatchPath(u + ":") + " >> " + log +
                     errors);
     AddStatusLines(lines, kXcopyFailedLine, kXcopyOkLine);
-    lines.push_back("ECHO Copy files from boot directory to the root (syslinux.exe requires this!)");
+    lines.push_back(
+        "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)");
     lines.push_back("Copy " + QuoteBatchPath(u + ":\\boot\\*.*") + " " + QuoteBatchPath(Root(usb)) +
                     " >> " + log);
     lines.push_back("ECHO Remove the isolinux stuff, we don't need it anymore");
@@ -155,7 +157,9 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
     });
 }
 
-std::string UsbSuccessMessage(char usb) { return "Stick " + Root(usb) + " successfully created!"; }
+std::string UsbSuccessMessage(char usb) {
+    return "Stick " + Root(usb) + " successfully created!";
+}
 
 std::string UsbFailureMessage(char usb) {
     // Line feed before carriage return, as the message has always had it.

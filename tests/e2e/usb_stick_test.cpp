@@ -120,8 +120,9 @@ class FatStick {
 struct Wizard {
     explicit Wizard(const ScratchFolder& folder) {
         const std::string program = folder.Sub("program");
-        ok = CopyTo(DosPath(kBuild + "/razoviv/KelvraRazoviv.exe"), program + "KelvraRazoviv.exe") &&
-             CopyTo(DosPath("/usr/lib/ISOLINUX/isolinux.bin"), program + "isolinux.bin");
+        ok =
+            CopyTo(DosPath(kBuild + "/razoviv/KelvraRazoviv.exe"), program + "KelvraRazoviv.exe") &&
+            CopyTo(DosPath("/usr/lib/ISOLINUX/isolinux.bin"), program + "isolinux.bin");
         WIN32_FIND_DATAW data;
         const std::string bridges = DosPath(kBuild + "/tools/bridge") + "\\";
         HANDLE find = FindFirstFileW(kelvra::Widen(bridges + "*.exe").c_str(), &data);
@@ -213,7 +214,8 @@ std::set<std::string> FilesBelow(const std::string& windowsFolder, const std::st
             continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             files.insert(Lower(prefix + name) + "/");
-            for (const std::string& f : FilesBelow(windowsFolder + name + "\\", prefix + name + "/"))
+            for (const std::string& f :
+                 FilesBelow(windowsFolder + name + "\\", prefix + name + "/"))
                 files.insert(f);
         } else {
             files.insert(Lower(prefix + name));
@@ -232,9 +234,9 @@ std::string WorkspaceLog() {
 TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     ScratchFolder folder("kelvra-e2e-usb");
     const std::string iso = folder.Path() + "vrel-sample.iso";
-    ASSERT_EQ(RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh",
-                                    UnixPath(iso)}),
-              0);
+    ASSERT_EQ(
+        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+        0);
     FatStick stick(folder, kStick, 16384, "-F 16");
     ASSERT_TRUE(stick.Ok());
     ASSERT_TRUE(WriteBytes(stick.Root() + "old.txt", "whatever was on the stick"));
@@ -330,9 +332,9 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
 TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
     ScratchFolder folder("kelvra-e2e-usb-small");
     const std::string iso = folder.Path() + "vrel-sample.iso";
-    ASSERT_EQ(RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh",
-                                    UnixPath(iso)}),
-              0);
+    ASSERT_EQ(
+        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+        0);
     FatStick stick(folder, kStick, 300, "");
     ASSERT_TRUE(stick.Ok());
     Wizard w(folder);
@@ -357,9 +359,9 @@ TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
 TEST(UsbStickEndToEnd, StickHoldingWindowsIsRefusedAndLeftUntouched) {
     ScratchFolder folder("kelvra-e2e-usb-windows");
     const std::string iso = folder.Path() + "vrel-sample.iso";
-    ASSERT_EQ(RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh",
-                                    UnixPath(iso)}),
-              0);
+    ASSERT_EQ(
+        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+        0);
     FatStick stick(folder, kStick, 2048, "");
     ASSERT_TRUE(stick.Ok());
     ASSERT_TRUE(CreateDirectoryW(kelvra::Widen(stick.Root() + "Windows").c_str(), nullptr));

@@ -45,7 +45,10 @@ TEST(UsbRefusal, RulesInTheirOrder) {
         std::optional<std::string> expected;
     } cases[] = {
         {"A", 'A', 'C', {}, "Drive A:\\ is not a valid USB drive!"},
-        {"B, even holding Windows", 'B', 'C', {{"B:\\Windows"}, {}},
+        {"B, even holding Windows",
+         'B',
+         'C',
+         {{"B:\\Windows"}, {}},
          "Drive B:\\ is not a valid USB drive!"},
         {"system drive", 'E', 'E', {{"E:\\Windows"}, {}}, invalidE},
         {"no drive", '\0', 'C', {}, "Please select a valid USB drive!"},
@@ -69,10 +72,12 @@ TEST(UsbRefusal, RulesInTheirOrder) {
         {"file config.sys", 'E', 'C', {{}, {"E:\\config.sys"}}, windowsE},
         {"folder config.sys", 'E', 'C', {{"E:\\config.sys"}, {}}, windowsE},
         // Only the root is looked at.
-        {"marker below the root", 'E', 'C',
-         {{"E:\\backup", "E:\\backup\\Windows"}, {"E:\\backup\\boot.ini"}}, std::nullopt},
-        {"another drive's marker", 'E', 'C', {{"F:\\Windows"}, {"F:\\config.sys"}},
+        {"marker below the root",
+         'E',
+         'C',
+         {{"E:\\backup", "E:\\backup\\Windows"}, {"E:\\backup\\boot.ini"}},
          std::nullopt},
+        {"another drive's marker", 'E', 'C', {{"F:\\Windows"}, {"F:\\config.sys"}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,8 +97,7 @@ TEST(UsbRefusal, FirstHitDecidesAndTheRestIsNotAsked) {
                          return true;
                      }};
     ASSERT_TRUE(UsbRefusal('E', 'C', probe).has_value());
-    EXPECT_EQ(asked, (std::vector<std::string>{"E:\\Documents and Settings",
-                                               "E:\\Program Files"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"E:\\Documents and Settings", "E:\\Program Files"}));
 }
 
 std::vector<std::string> After(const std::vector<std::string>& lines, size_t n) {
@@ -108,20 +112,21 @@ TEST(CreateUsbBatch, ProgramInToolsSourceFStickE) {
               kelvra::BatchBannerLines(kelvra::kRazovivCreatorLine, kCreateUsbFunctionText));
     EXPECT_EQ(lines[6],
               "REm ## Make a bootable USB stick (syslinux.exe) and xcopy all vrel files      ##");
-    EXPECT_EQ(After(lines, 28),
-              (std::vector<std::string>{
-                  "",
-                  R"("C:\Tools\syslinux.exe" -ma E: > CreateUSB.log 2>&1)",
-                  "IF ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe FAILED>> CreateUSB.log",
-                  "IF NOT ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe OK>> CreateUSB.log",
-                  R"("C:\WINDOWS\system32\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" >> CreateUSB.log 2>&1)",
-                  "IF ERRORLEVEL 1 ECHO Kelvra status: xcopy FAILED>> CreateUSB.log",
-                  "IF NOT ERRORLEVEL 1 ECHO Kelvra status: xcopy OK>> CreateUSB.log",
-                  "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)",
-                  R"(Copy "E:\boot\*.*" "E:\" >> CreateUSB.log)",
-                  "ECHO Remove the isolinux stuff, we don't need it anymore",
-                  R"(Del "E:\isolinux.*" >> CreateUSB.log)",
-              }));
+    EXPECT_EQ(
+        After(lines, 28),
+        (std::vector<std::string>{
+            "",
+            R"("C:\Tools\syslinux.exe" -ma E: > CreateUSB.log 2>&1)",
+            "IF ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe FAILED>> CreateUSB.log",
+            "IF NOT ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe OK>> CreateUSB.log",
+            R"("C:\WINDOWS\system32\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" >> CreateUSB.log 2>&1)",
+            "IF ERRORLEVEL 1 ECHO Kelvra status: xcopy FAILED>> CreateUSB.log",
+            "IF NOT ERRORLEVEL 1 ECHO Kelvra status: xcopy OK>> CreateUSB.log",
+            "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)",
+            R"(Copy "E:\boot\*.*" "E:\" >> CreateUSB.log)",
+            "ECHO Remove the isolinux stuff, we don't need it anymore",
+            R"(Del "E:\isolinux.*" >> CreateUSB.log)",
+        }));
 }
 
 TEST(CreateUsbBatch, Windows98CannotRedirectErrorOutput) {
@@ -136,8 +141,9 @@ TEST(CreateUsbBatch, Windows98CannotRedirectErrorOutput) {
 TEST(CreateUsbBatch, ProgramFolderWithShellCharactersStaysOnePath) {
     std::vector<std::string> lines = CreateUsbBatchLines(
         "D:\\My Tools & more 100% ! ^ caf\xC3\xA9\\", "C:\\Win 2\\Xcopy.exe", 'G', 'H', true);
-    EXPECT_EQ(lines[29],
-              "\"D:\\My Tools & more 100%% ! ^ caf\xC3\xA9\\syslinux.exe\" -ma H: > CreateUSB.log 2>&1");
+    EXPECT_EQ(
+        lines[29],
+        "\"D:\\My Tools & more 100%% ! ^ caf\xC3\xA9\\syslinux.exe\" -ma H: > CreateUSB.log 2>&1");
     EXPECT_EQ(lines[32],
               R"("C:\Win 2\Xcopy.exe" /Y /E /H /R /I /F "G:\*.*" "H:" >> CreateUSB.log 2>&1)");
 }
@@ -164,22 +170,21 @@ TEST(UsbVerdict, BothToolsAndTheStickDecide) {
         {"all there", okLog, cfg, fullRoot, true},
         {"syslinux failed", "Kelvra status: syslinux.exe FAILED\r\nKelvra status: xcopy OK\r\n",
          cfg, fullRoot, false},
-        {"xcopy failed", "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy FAILED\r\n",
-         cfg, fullRoot, false},
-        {"batch stopped before xcopy", "Kelvra status: syslinux.exe OK\r\n", cfg, fullRoot,
-         false},
+        {"xcopy failed", "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy FAILED\r\n", cfg,
+         fullRoot, false},
+        {"batch stopped before xcopy", "Kelvra status: syslinux.exe OK\r\n", cfg, fullRoot, false},
         {"long log, no status", std::string(5000, 'x'), cfg, fullRoot, false},
         {"no syslinux.cfg", okLog, std::nullopt, fullRoot, false},
         {"no ldlinux.sys", okLog, cfg, {"vmlinuz"}, false},
         {"no kernel at the root", okLog, cfg, {"ldlinux.sys"}, false},
         {"configuration names no kernel", okLog, "default x\r\n", fullRoot, false},
         {"second kernel missing", okLog, cfg + "label b\r\nkernel memtest\r\n", fullRoot, false},
-        {"kernel in a folder", okLog, "kernel /k/vmlinuz\r\n", {"ldlinux.sys", "k/vmlinuz"},
-         true},
+        {"kernel in a folder", okLog, "kernel /k/vmlinuz\r\n", {"ldlinux.sys", "k/vmlinuz"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StickContents stick{c.cfg, [&](const std::string& p) { return c.root.count(p) > 0; },
+        StickContents stick{c.cfg,
+                            [&](const std::string& p) { return c.root.count(p) > 0; },
                             {},
                             [](const std::string&) { return std::nullopt; }};
         EXPECT_EQ(StickCreated(c.log, stick), c.expected);
@@ -188,12 +193,14 @@ TEST(UsbVerdict, BothToolsAndTheStickDecide) {
 
 TEST(UsbVerdict, EveryFileOfTheTreeWithItsSizeButTheRemovedIsolinuxFiles) {
     const std::string okLog = "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy OK\r\n";
-    const std::vector<TreeFile> tree{{"isolinux.cfg", 300},   {"ISOLINUX.BIN", 20000},
-                                     {"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000},
+    const std::vector<TreeFile> tree{{"isolinux.cfg", 300},
+                                     {"ISOLINUX.BIN", 20000},
+                                     {"boot\\vmlinuz", 5000},
+                                     {"modules\\a.mo", 3000000},
                                      {"boot\\isolinux.x", 7}};
     using Sizes = std::map<std::string, std::uint64_t>;
-    const Sizes complete{{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000},
-                         {"boot\\isolinux.x", 7}};
+    const Sizes complete{
+        {"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000}, {"boot\\isolinux.x", 7}};
     struct Case {
         const char* name;
         Sizes stick;
@@ -205,18 +212,20 @@ TEST(UsbVerdict, EveryFileOfTheTreeWithItsSizeButTheRemovedIsolinuxFiles) {
          false},
         {"a file missing", {{"boot\\vmlinuz", 5000}, {"boot\\isolinux.x", 7}}, false},
         {"isolinux.* below the root is copied like any file",
-         {{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000}}, false},
+         {{"boot\\vmlinuz", 5000}, {"modules\\a.mo", 3000000}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StickContents stick{"kernel vmlinuz\r\n",
-                            [](const std::string& p) { return p == "ldlinux.sys" || p == "vmlinuz"; },
-                            tree, [&](const std::string& p) -> std::optional<std::uint64_t> {
-                                auto it = c.stick.find(p);
-                                if (it == c.stick.end())
-                                    return std::nullopt;
-                                return it->second;
-                            }};
+        StickContents stick{
+            "kernel vmlinuz\r\n",
+            [](const std::string& p) { return p == "ldlinux.sys" || p == "vmlinuz"; }, tree,
+            [&](const std::string& p) -> std::optional<std::uint64_t> {
+                auto it = c.stick.find(p);
+                if (it == c.stick.end())
+                    return std::nullopt;
+                return it->second;
+            }};
         EXPECT_EQ(StickCreated(okLog, stick), c.expected);
     }
 }

@@ -263,7 +263,8 @@ TEST(UsbPage, FormatAnsweredYesRunsTheBatchAndJudgesTheStick) {
     ASSERT_TRUE(test::PumpUntil([&] { return !w.Prompts().messages.empty(); }, 60000));
 
     const test::AskedMessage& m = w.Prompts().messages[0];
-    EXPECT_EQ(m.text, "Couldn't create stick R:\\.\n\rPlease check the CreateUSB.log file for details");
+    EXPECT_EQ(m.text,
+              "Couldn't create stick R:\\.\n\rPlease check the CreateUSB.log file for details");
     EXPECT_EQ(m.flags & MB_ICONMASK, UINT(MB_ICONERROR));
     std::string log = ReadBytes(f.CreateUsbLogFile).value_or("");
     EXPECT_NE(log.find("Kelvra status: syslinux.exe FAILED"), std::string::npos) << log;
@@ -307,8 +308,8 @@ TEST(UsbFormatGate, EmptyingTheDriveRemovesHiddenSystemAndReadOnlyEntries) {
     CreateDirectoryW(L"R:\\tree", nullptr);
     CreateDirectoryW(L"R:\\tree\\deeper", nullptr);
     CreateDirectoryW(L"R:\\empty", nullptr);
-    for (const char* path : {"R:\\plain.txt", "R:\\hidden.sys", "R:\\tree\\ro.txt",
-                             "R:\\tree\\deeper\\x.bin"})
+    for (const char* path :
+         {"R:\\plain.txt", "R:\\hidden.sys", "R:\\tree\\ro.txt", "R:\\tree\\deeper\\x.bin"})
         WriteBytes(path, "x");
     SetFileAttributesW(L"R:\\hidden.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
     SetFileAttributesW(L"R:\\tree\\ro.txt", FILE_ATTRIBUTE_READONLY);

@@ -106,7 +106,7 @@ std::vector<std::string> MapSyslinuxArguments(const std::vector<std::string>& ar
 
 int wmain(int argc, wchar_t** argv) {
     using namespace kelvra::bridge;
-    return Main({"syslinux.exe", "/bin/sh", {"-c", kInstallScript, "syslinux.exe"},
-                 MapSyslinuxArguments},
-                argc, argv);
+    return Main(
+        {"syslinux.exe", "/bin/sh", {"-c", kInstallScript, "syslinux.exe"}, MapSyslinuxArguments},
+        argc, argv);
 }
