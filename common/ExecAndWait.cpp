@@ -5,7 +5,10 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 #include <windows.h>
+#include <tlhelp32.h>
 
 namespace kelvra {
 
@@ -33,6 +36,96 @@ DWORD WaitMilliseconds(int32_t timeLimitSeconds) {
     return static_cast<DWORD>(std::min<int64_t>(ms, INFINITE - 1));
 }
 
+// Everything that ExecAndWait starts, and whatever that starts in turn, belongs to one job
+// object of this program, so that closing ends exactly our own tools and no one else's. A
+// process that the job cannot take (a system without jobs, or one that runs us inside a job
+// of its own that allows no nesting) is kept by its handle instead, and its descendants are
+// found by their parent when it is ended.
+class StartedProcesses {
+  public:
+    static StartedProcesses& Instance() {
+        static StartedProcesses instance;
+        return instance;
+    }
+
+    void Adopt(HANDLE process) {
+        std::lock_guard lock(mutex_);
+        if (!job_)
+            job_.reset(CreateJobObjectW(nullptr, nullptr));
+        if (job_ && AssignProcessToJobObject(job_.get(), process))
+            return;
+        HANDLE copy = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
+            loose_.emplace_back(copy);
+    }
+
+    void EndAll() {
+        std::lock_guard lock(mutex_);
+        if (job_)
+            TerminateJobObject(job_.get(), 0);
+        EndLoose();
+        // Terminating is asynchronous: wait until they are gone, so that the caller may
+        // remove what they were writing.
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < kEndLimitMs && (ActiveInJob() || AnyLooseRunning()))
+            Sleep(20);
+    }
+
+  private:
+    static constexpr DWORD kEndLimitMs = 5000;
+
+    static bool Running(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+
+    bool ActiveInJob() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+        return job_ &&
+               QueryInformationJobObject(job_.get(), JobObjectBasicAccountingInformation, &info,
+                                         sizeof info, nullptr) &&
+               info.ActiveProcesses > 0;
+    }
+
+    bool AnyLooseRunning() const {
+        return std::any_of(loose_.begin(), loose_.end(),
+                           [](const Handle& h) { return Running(h.get()); });
+    }
+
+    // The loose processes that still run and all their descendants, found in one snapshot
+    // before any of them ends (an ended parent's id may be given to a stranger).
+    void EndLoose() {
+        std::vector<DWORD> tree;
+        for (const Handle& h : loose_) {
+            if (Running(h.get()))
+                tree.push_back(GetProcessId(h.get()));
+        }
+        if (tree.empty())
+            return;
+        std::vector<PROCESSENTRY32W> entries;
+        Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = snapshot && Process32FirstW(snapshot.get(), &entry); more;
+             more = Process32NextW(snapshot.get(), &entry))
+            entries.push_back(entry);
+        for (size_t i = 0; i < tree.size(); ++i) {
+            for (const PROCESSENTRY32W& e : entries) {
+                if (e.th32ParentProcessID == tree[i] &&
+                    std::find(tree.begin(), tree.end(), e.th32ProcessID) == tree.end())
+                    tree.push_back(e.th32ProcessID);
+            }
+        }
+        for (DWORD pid : tree) {
+            Handle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+            if (process)
+                TerminateProcess(process.get(), 0);
+        }
+    }
+
+    std::mutex mutex_;
+    Handle job_;
+    std::vector<Handle> loose_;
+};
+
 } // namespace
 
 bool ExecAndWait(const std::string& program, const std::string& parameters, uint16_t showState,
@@ -48,18 +141,26 @@ bool ExecAndWait(const std::string& program, const std::string& parameters, uint
     startup.wShowWindow = showState;
 
     PROCESS_INFORMATION info{};
-    bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                  CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr,
-                                  folder.empty() ? nullptr : folder.c_str(), &startup, &info);
+    bool started =
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                       CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED, nullptr,
+                       folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     if (!started)
         return false;
     Handle process(info.hProcess);
     Handle thread(info.hThread);
+    // Taken in before its first instruction, so that nothing it starts escapes the job.
+    StartedProcesses::Instance().Adopt(process.get());
+    ResumeThread(thread.get());
     if (!wait)
         return true;
 
     ProcessPendingMessages();
     return WaitForSingleObject(process.get(), WaitMilliseconds(timeLimitSeconds)) != WAIT_TIMEOUT;
+}
+
+void EndStartedProcesses() {
+    StartedProcesses::Instance().EndAll();
 }
 
 } // namespace kelvra

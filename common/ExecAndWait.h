@@ -13,4 +13,9 @@ namespace kelvra {
 bool ExecAndWait(const std::string& program, const std::string& parameters, uint16_t showState,
                  bool wait, int32_t timeLimitSeconds);
 
+// Ends every process that ExecAndWait started in this program, and whatever those started in
+// turn, and waits a few seconds at most until they are gone. Processes of other programs,
+// other running copies of this one included, are left alone.
+void EndStartedProcesses();
+
 } // namespace kelvra

@@ -1,6 +1,7 @@
 #include "PatchBatch.h"
 
 #include "PatchNaming.h"
+#include "PatchRun.h"
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
 
@@ -8,7 +9,8 @@ namespace kelvra::patch {
 
 std::vector<std::string> PatchIsoBatchLines(std::string_view programFolder,
                                             std::string_view oldImage, std::string_view newImage,
-                                            std::string_view diffFile, bool isWinNT) {
+                                            std::string_view diffFile, std::string_view logFile,
+                                            bool isWinNT) {
     std::vector<std::string> lines;
     WriteBatchBanner(lines, kPatchCreatorLine, kPatchFunctionText);
     lines.emplace_back();
@@ -24,7 +26,12 @@ std::vector<std::string> PatchIsoBatchLines(std::string_view programFolder,
         run += ' ';
         run += QuoteBatchPath(file);
     }
+    const std::string log = QuoteBatchPath(logFile);
+    run += " >" + log;
+    if (isWinNT)
+        run += " 2>&1";
     lines.push_back(std::move(run));
+    lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(kBspatchFailedLine) + ">>" + log);
     return lines;
 }
 

@@ -4,7 +4,8 @@
 #include "PatchNaming.h"
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
-#include "common/KillProcessByName.h"
+#include "common/Handle.h"
+#include "common/SystemError.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
@@ -37,6 +38,12 @@ std::string CurrentFolder() {
     return Narrow(folder);
 }
 
+std::string SystemFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    return n > 0 && n <= MAX_PATH ? Narrow(std::wstring(folder, n)) : std::string();
+}
+
 std::string TemporaryFolder() {
     return TemporaryFolderFrom(EnvironmentVariable(L"TMP"), EnvironmentVariable(L"TEMP"),
                                CurrentFolder());
@@ -62,10 +69,47 @@ FileStamp StampOf(const std::string& path) {
     return stamp;
 }
 
+bool FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Two names of one file on disk (a short 8.3 name, another drive letter for the same folder).
+bool SameFileOnDisk(const std::string& a, const std::string& b) {
+    auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        Handle file(CreateFileW(Widen(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        return file && GetFileInformationByHandle(file.get(), &info);
+    };
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    return !a.empty() && !b.empty() && identify(a, x) && identify(b, y) &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+std::string ReadLog(const std::string& path) {
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    std::string text;
+    char buffer[4096];
+    DWORD n = 0;
+    // The end of a long log is enough for its last error line.
+    while (file && ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        text.append(buffer, n);
+        if (text.size() > (1u << 20))
+            text.erase(0, text.size() - (1u << 16));
+    }
+    return text;
+}
+
 } // namespace
 
 TMainForm::TMainForm(std::string programPath) : programPath_(std::move(programPath)) {
-    KillProcess = &KillProcessByName;
+    EndStartedProcesses = &kelvra::EndStartedProcesses;
+    // At once, as the program ended itself by name before: no clean-up of ours follows.
+    EndProgram = [] { TerminateProcess(GetCurrentProcess(), 0); };
     RunBatch = [](const std::string& batchFile) { ExecAndWait(batchFile, "", SW_HIDE, true, 0); };
 }
 
@@ -101,6 +145,20 @@ void TMainForm::CreateComponents() {
         f.edit.OnChange = [this, change = f.change] { (this->*change)(); };
     }
     JvFilenameOld.SetHint("Hallo");
+    // A diff file chosen before may not fit another old image, and a derived name follows it.
+    JvFilenameOld.OnChange = [this] {
+        JvFilenameOldChange();
+        ApplyChoices();
+    };
+    JvFilenameNew.OnChange = [this] {
+        newImageChosen_ = newImageChosen_ || browsingNewImage_;
+        JvFilenameOldChange();
+    };
+    JvFilenameNew.BrowseButton().OnClick = [this] {
+        browsingNewImage_ = true;
+        JvFilenameNew.Browse();
+        browsingNewImage_ = false;
+    };
 
     JvXPButtonClose.Create(At(352, 256, 73, 21), "Close");
     JvXPButtonClose.SetAnchors(ui::kAnchorTopRight);
@@ -123,47 +181,110 @@ void TMainForm::JvFilenameOldChange() {
     // running batch still reads it.
     JvXPButtonPatch.SetEnabled(PatchMayStart(JvFilenameOld.FileName(), JvFilenameNew.FileName(),
                                              JvFilenamePatch.FileName()) &&
-                               !JvThreadRunBatch.Running());
+                               !run_.active && !JvThreadRunBatch.Running());
 }
 
 void TMainForm::JvFilenamePatchChange() {
     JvFilenameOldChange();
-    const std::string diffFile = JvFilenamePatch.FileName();
-    if (diffFile.empty())
-        return;
-    const std::string oldImage = JvFilenameOld.FileName();
-    if (!DiffFitsImage(oldImage, diffFile)) {
-        ui::ShowMessage(Handle(), RefusalMessage(oldImage), std::string(kApplicationTitle),
+    ApplyChoices();
+}
+
+void TMainForm::ApplyChoices() {
+    const ChoiceOutcome out =
+        AfterChoiceChanged({JvFilenameOld.FileName(), JvFilenamePatch.FileName(),
+                            JvFilenameNew.FileName(), newImageChosen_});
+    if (out.refusal)
+        ui::ShowMessage(Handle(), *out.refusal, std::string(kApplicationTitle),
                         MB_OK | MB_ICONERROR);
-        JvFilenamePatch.SetFileName(""); // runs this handler again, which stops at once
-        return;
-    }
-    JvFilenameNew.SetFileName(NewImageName(oldImage, diffFile));
+    if (out.clearDiff)
+        JvFilenamePatch.SetFileName(""); // runs the diff's handler again, which stops at once
+    if (out.newImage)
+        JvFilenameNew.SetFileName(*out.newImage);
 }
 
 void TMainForm::JvXPButtonPatchClick() {
-    if (JvThreadRunBatch.Running())
+    if (run_.active || JvThreadRunBatch.Running())
         return;
-    WorkDir = WorkDirFor(TemporaryFolder());
+    const std::string oldImage = JvFilenameOld.FileName(), newImage = JvFilenameNew.FileName(),
+                      diffFile = JvFilenamePatch.FileName();
+    if (!PatchMayStart(oldImage, newImage, diffFile))
+        return;
+    // Nothing is written before the result is known to be neither input, by name or on disk.
+    ResultClash clash = ResultClashWith(oldImage, newImage, diffFile);
+    if (clash == ResultClash::None && SameFileOnDisk(newImage, oldImage))
+        clash = ResultClash::OldImage;
+    if (clash == ResultClash::None && SameFileOnDisk(newImage, diffFile))
+        clash = ResultClash::DiffFile;
+    if (clash != ResultClash::None) {
+        ui::ShowMessage(Handle(), ResultClashMessage(clash, newImage),
+                        std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (FileExists(newImage) &&
+        ui::ShowMessage(Handle(), ReplaceQuestion(newImage), std::string(kApplicationTitle),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+
+    WorkDir = WorkDirFor(TemporaryFolder(), SystemFolder());
     // An existing folder is fine; any other failure shows when the batch file is written.
     CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
-    PatchIsoBatchFile = WorkDir + std::string(kPatchBatchName);
-    run_ = {JvFilenameOld.FileName(), JvFilenameNew.FileName(), {}};
-    run_.before = StampOf(run_.newImage);
+    // The first batch file that no other running KelvraPatch holds.
+    int slot = 1;
+    for (; slot < 99; ++slot) {
+        kelvra::Handle probe(CreateFileW(Widen(WorkDir + PatchBatchName(slot)).c_str(),
+                                         GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (probe || GetLastError() != ERROR_SHARING_VIOLATION)
+            break;
+    }
+    PatchIsoBatchFile = WorkDir + PatchBatchName(slot);
+    RunRecord run;
+    run.oldImage = oldImage;
+    run.newImage = newImage;
+    run.partialImage = TemporaryResultName(newImage);
+    run.logFile = WorkDir + PatchLogName(slot);
+    run.before = StampOf(run.partialImage);
     try {
         WriteTextFile(PatchIsoBatchFile,
-                      PatchIsoBatchLines(FolderOf(BspatchExe), run_.oldImage, run_.newImage,
-                                         JvFilenamePatch.FileName(), IsWindowsNtFamily()));
+                      PatchIsoBatchLines(FolderOf(BspatchExe), oldImage, run.partialImage, diffFile,
+                                         run.logFile, IsWindowsNtFamily()));
     } catch (const std::exception& e) {
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;
     }
+    // Others may read it (the command interpreter does), nobody may change it.
+    batchLock_.reset(CreateFileW(Widen(PatchIsoBatchFile).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                 nullptr, OPEN_EXISTING, 0, nullptr));
+    // A log of an earlier run must not speak for this one.
+    DeleteFileW(Widen(run.logFile).c_str());
+    run.active = true;
+    run_ = std::move(run);
     JvThreadRunBatch.Start();
 }
 
 void TMainForm::JvXPButtonCloseClick() {
-    KillProcess(FileNameOf(BspatchExe));
-    KillProcess(FileNameOf(programPath_)); // ends this program at once
+    EndStartedProcesses();
+    if (run_.active)
+        RemovePartialResult();
+    EndProgram(); // nothing after this runs
+}
+
+void TMainForm::RemovePartialResult() {
+    // Under Wine the Linux tool behind the bridge ends a moment after the bridge (it notices
+    // within a fraction of a second) and may still create its file: remove it until it stays
+    // away.
+    const std::wstring partial = Widen(run_.partialImage);
+    const DWORD start = GetTickCount();
+    DWORD absentSince = start;
+    while (GetTickCount() - start < 5000) {
+        if (GetFileAttributesW(partial.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(partial.c_str());
+            absentSince = GetTickCount();
+        } else if (GetTickCount() - absentSince >= 600) {
+            break;
+        }
+        Sleep(50);
+    }
 }
 
 void TMainForm::JvThreadRunBatchExecute() {
@@ -174,14 +295,27 @@ void TMainForm::JvThreadRunBatchExecute() {
 }
 
 void TMainForm::JvThreadRunBatchFinish() {
+    run_.active = false;
+    batchLock_.reset();
     JvFilenameOldChange();
-    // The batch's and bspatch's exit codes do not reach us: judge the run by its result.
-    if (NewImageWritten(run_.before, StampOf(run_.newImage)))
-        ui::ShowMessage(Handle(), SuccessMessage(run_.oldImage), std::string(kSuccessCaption),
-                        MB_OK | MB_ICONINFORMATION);
-    else
-        ui::ShowMessage(Handle(), FailureMessage(run_.newImage), std::string(kApplicationTitle),
-                        MB_OK | MB_ICONERROR);
+    // The batch records bspatch's status in the log; the file must be there as well. Only
+    // then does it take the new image's name, replacing a file that the user agreed to lose.
+    const std::string log = ReadLog(run_.logFile);
+    const std::wstring partial = Widen(run_.partialImage);
+    std::string reason;
+    if (!BspatchFailed(log) && NewImageWritten(run_.before, StampOf(run_.partialImage))) {
+        if (MoveFileExW(partial.c_str(), Widen(run_.newImage).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            ui::ShowMessage(Handle(), SuccessMessage(run_.oldImage), std::string(kSuccessCaption),
+                            MB_OK | MB_ICONINFORMATION);
+            return;
+        }
+        reason = SystemMessage(GetLastError());
+    } else {
+        reason = LastErrorLine(log);
+    }
+    DeleteFileW(partial.c_str());
+    ui::ShowMessage(Handle(), FailureMessage(run_.newImage, reason), std::string(kApplicationTitle),
+                    MB_OK | MB_ICONERROR);
 }
 
 } // namespace kelvra::patch

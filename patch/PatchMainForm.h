@@ -2,6 +2,7 @@
 // The patch program's one window: pick an old image and a diff file, and "Patch" writes
 // PatchISO.bat into the workspace and runs it on a worker thread.
 #include "PatchRun.h"
+#include "common/Handle.h"
 #include "ui/Button.h"
 #include "ui/FileNameEdit.h"
 #include "ui/Form.h"
@@ -21,9 +22,11 @@ class TMainForm : public ui::Form {
     // Creates the window (hidden) with its controls, then runs FormCreate.
     void Initialize();
 
-    // Ends processes by executable name. Tests replace it so that "Close" does not end the
-    // test process.
-    std::function<bool(const std::string&)> KillProcess;
+    // What "Close" ends: the processes that this window's runs started (and what those
+    // started), then this program. Tests replace both so that "Close" does not end the test
+    // process.
+    std::function<void()> EndStartedProcesses;
+    std::function<void()> EndProgram;
     // Runs the batch file hidden and waits for it to end (on the worker thread). Tests
     // replace it to follow a run step by step.
     std::function<void(const std::string&)> RunBatch;
@@ -50,6 +53,9 @@ class TMainForm : public ui::Form {
 
   private:
     void CreateComponents();
+    // The diff file's check and the derived name, after the old image or the diff changed.
+    void ApplyChoices();
+    void RemovePartialResult();
 
     // ---- state
     std::string BspatchExe;
@@ -57,12 +63,18 @@ class TMainForm : public ui::Form {
     std::string WorkDir;
 
     std::string programPath_;
+    // The new image's name was chosen with its browse button: derived names leave it alone.
+    bool newImageChosen_ = false;
+    bool browsingNewImage_ = false;
     // The run in progress: the names it was started with (the fields stay usable meanwhile),
-    // and the new image as it was before, to tell whether the run wrote it.
+    // the temporary name that bspatch writes, its log, and that file as it was before.
     struct RunRecord {
-        std::string oldImage, newImage;
+        bool active = false;
+        std::string oldImage, newImage, partialImage, logFile;
         FileStamp before;
     } run_;
+    // Held open for the run, so that another KelvraPatch takes other file names.
+    kelvra::Handle batchLock_;
 };
 
 } // namespace kelvra::patch

@@ -13,7 +13,6 @@ inline constexpr std::string_view kWindowCaption = "Kelvra Patch by the Kelvra t
 inline constexpr std::string_view kImageFilter = "Vrel ISO image file (*.ISO)|*.ISO";
 inline constexpr std::string_view kDiffFilter = "Vrel diff files (*.bsdiff)|*.bsdiff";
 inline constexpr std::string_view kBspatchExeName = "bspatch.exe";
-inline constexpr std::string_view kPatchBatchName = "PatchISO.bat";
 // The end-of-run message keeps the wizard's caption.
 inline constexpr std::string_view kSuccessCaption = "Kelvra creator";
 
@@ -30,20 +29,60 @@ bool DiffFitsImage(std::string_view oldImage, std::string_view diffFile);
 // vrel-5.0.6.iso + vrel-5.0.6-to-5.0.7.bsdiff -> vrel-5.0.7.iso beside the old image.
 std::string NewImageName(std::string_view oldImage, std::string_view diffFile);
 
-// "Patch" may be pressed when all three names are filled in; nothing checks the files.
+// "Patch" may be pressed when all three names are filled in and the new image has a folder
+// (a name without one would land in whatever folder the batch runs in); nothing checks the
+// files.
 bool PatchMayStart(std::string_view oldImage, std::string_view newImage, std::string_view diffFile);
+
+// True when two paths name the same file as Windows compares names: letter case ignored
+// (ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters).
+bool SamePath(std::string_view a, std::string_view b);
+
+// A new image that would overwrite one of the run's own inputs.
+enum class ResultClash { None, OldImage, DiffFile };
+ResultClash ResultClashWith(std::string_view oldImage, std::string_view newImage,
+                            std::string_view diffFile);
+
+// What the three fields hold, and whether the user chose the new image with its browse
+// button (a name the user chose is never replaced by a derived one).
+struct PatchChoices {
+    std::string oldImage, diffFile, newImage;
+    bool newImageChosen = false;
+};
+// What a change of a field asks of the window, in this order: show the refusal, empty the
+// diff file field, set the new image's field.
+struct ChoiceOutcome {
+    std::optional<std::string> refusal;
+    bool clearDiff = false;
+    std::optional<std::string> newImage;
+    bool operator==(const ChoiceOutcome&) const = default;
+};
+// Run after the diff file or the old image changed: a diff file that is there is checked
+// against the old image (again, when the old image changed), and a derived name follows both.
+ChoiceOutcome AfterChoiceChanged(const PatchChoices& choices);
+
+// bspatch writes here, beside the new image; the name is given to the new image only when
+// the run succeeded.
+std::string TemporaryResultName(std::string_view newImage);
 
 // TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
 // otherwise.
 std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
                                 const std::optional<std::string>& temp,
                                 std::string_view currentFolder);
-// The workspace shared with the wizard: the temporary folder's drive + ":\KelvraTemp\".
-std::string WorkDirFor(std::string_view temporaryFolder);
+// The workspace shared with the wizard: the temporary folder's drive + ":\KelvraTemp\". A
+// temporary folder without a drive letter (\\server\share\tmp) gives the system folder's
+// drive.
+std::string WorkDirFor(std::string_view temporaryFolder, std::string_view systemFolder);
+// The drive letter of a path ("D:\x" gives 'D'); NUL when it does not start with one.
+char DriveLetterOf(std::string_view path);
 
 // Message texts; lines are separated by CR LF.
 std::string RefusalMessage(std::string_view oldImage);
 std::string SuccessMessage(std::string_view oldImage);
-std::string FailureMessage(std::string_view newImage);
+// reason: bspatch's last error line or the system's message, left out when empty.
+std::string FailureMessage(std::string_view newImage, std::string_view reason);
+std::string ResultClashMessage(ResultClash clash, std::string_view newImage);
+std::string ReplaceQuestion(std::string_view newImage);
 
 } // namespace kelvra::patch

@@ -3,6 +3,8 @@
 // (bspatch's status is lost in the command interpreter), so the file itself is judged: it
 // must exist, hold data, and have been written during this run.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kelvra::patch {
 
@@ -15,5 +17,21 @@ struct FileStamp {
 
 // before: the new image as it was just before the run; after: as it is now.
 bool NewImageWritten(const FileStamp& before, const FileStamp& after);
+
+// bspatch's messages go to a log in the workspace; when it (or the command interpreter, for a
+// tool it cannot start) ends with a non-zero status, the batch adds kBspatchFailedLine.
+inline constexpr std::string_view kBspatchFailedLine = "bspatch.exe ended with an error.";
+
+// The batch file and log of a run. Another KelvraPatch running at the same time holds the
+// first pair (a batch file must not change under the command interpreter that runs it), so a
+// run takes the first free slot: 1 is PatchISO.bat and PatchISO.log, 2 is PatchISO2.bat ...
+std::string PatchBatchName(int slot);
+std::string PatchLogName(int slot);
+
+// True when the log holds our line for a failed bspatch.
+bool BspatchFailed(std::string_view log);
+// The last line of the log with text in it, apart from our own line; empty when there is
+// none. Lines end at LF or CR LF; surrounding blanks are dropped.
+std::string LastErrorLine(std::string_view log);
 
 } // namespace kelvra::patch

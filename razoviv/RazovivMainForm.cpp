@@ -1,7 +1,7 @@
 #include "razoviv/RazovivMainForm.h"
 
 #include "common/BatchText.h"
-#include "common/KillProcessByName.h"
+#include "common/ExecAndWait.h"
 #include "razoviv/shell/StartupRules.h"
 #include "ui/Application.h"
 
@@ -12,7 +12,9 @@ constexpr int kClientWidth = 699, kClientHeight = 490;
 } // namespace
 
 TMainForm::TMainForm(StartupEnvironment environment)
-    : KillProcess([](const std::string& name) { return KillProcessByName(name); }),
+    : EndStartedProcesses(&kelvra::EndStartedProcesses),
+      // At once, as the program ended itself by name before: no clean-up of ours follows.
+      EndProgram([] { TerminateProcess(GetCurrentProcess(), 0); }),
       environment_(std::move(environment)), programFolder_(FolderOf(environment_.programPath)) {}
 
 TMainForm::~TMainForm() = default;

@@ -40,9 +40,11 @@ class TMainForm : public ui::Form {
     // and the program must end without showing the window.
     bool Initialize();
 
-    // Ends processes by executable name; tests replace it so that closing the wizard does
+    // What the close request ends: the processes that this wizard's runs started (and what
+    // those started), then this program. Tests replace both so that closing the wizard does
     // not end the test process.
-    std::function<bool(const std::string&)> KillProcess;
+    std::function<void()> EndStartedProcesses;
+    std::function<void()> EndProgram;
 
     // ---- state (all zero, false or empty when the form is created)
     HANDLE LogHandle = INVALID_HANDLE_VALUE;

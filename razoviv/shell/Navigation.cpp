@@ -91,17 +91,17 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     }
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
-    // Tools of a run that is still going; their workers are not waited for.
-    KillProcess("Mkisofs.exe");
-    KillProcess("Cdrecord.exe");
-    KillProcess(IsWinNT ? "XCopy.exe" : "XCopy32.exe");
+    // Tools of a run that is still going, ours only (mkisofs, cdrecord, xcopy and what they
+    // started); their workers are not waited for. Another user's or program's tools of the
+    // same names are none of ours.
+    EndStartedProcesses();
     if (ImageMounted && IsWinNT) {
         // TODO(image mounting): UnmountImage(MountDrive); arrives with the mount tools. On
         // Windows 95, 98 and ME a mounted image stays mounted.
     }
-    // Ends this program and any other instance of it; nothing after this runs when it works.
-    KillProcess("KelvraRazoviv.exe");
-    KillProcess(FileNameOf(environment_.programPath));
+    // Ends this program; other running copies of it go on. Nothing after this runs when it
+    // works.
+    EndProgram();
     ui::Application::Instance().Terminate();
 }
 

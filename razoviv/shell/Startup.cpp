@@ -2,6 +2,8 @@
 // that the tools allow, the caption and the command-line switch.
 #include "razoviv/RazovivMainForm.h"
 
+#include "common/Handle.h"
+#include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
 #include "razoviv/shell/SystemInfo.h"
@@ -31,6 +33,31 @@ void ShellCopyFile(HWND owner, const std::string& from, const std::string& to) {
     SHFileOperationW(&op);
 }
 
+// Why the workspace cannot take the files of a run; empty when it can. Every run writes
+// there, so a folder that cannot be written would make each of them fail later.
+std::string WorkspaceProblem(const std::string& workDir) {
+    const std::wstring dir = Widen(workDir);
+    if (GetDriveTypeW(dir.substr(0, 3).c_str()) == DRIVE_NO_ROOT_DIR)
+        return MissingDriveReason(workDir[0]);
+    DWORD attributes = GetFileAttributesW(dir.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!CreateDirectoryW(dir.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return SystemMessage(GetLastError());
+        attributes = GetFileAttributesW(dir.c_str());
+    }
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return SystemMessage(GetLastError());
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::string(kWorkspaceIsAFile);
+    const std::wstring probe =
+        dir + L"\\~KelvraWriteTest" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    Handle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!file)
+        return SystemMessage(GetLastError());
+    return {};
+}
+
 } // namespace
 
 void TMainForm::FormCreate() {
@@ -46,7 +73,15 @@ void TMainForm::FormCreate() {
     localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
     localBrowserFolder_ = sysinfo::DocumentsFolder();
 
-    if (!PrepareWorkspace()) {
+    const bool complete = PrepareWorkspace();
+    if (const std::string problem = WorkspaceProblem(WorkDir); !problem.empty()) {
+        // Ends like a missing tool does: a wizard whose every run would fail is of no use.
+        ui::ShowMessage(nullptr, WorkspaceFailureMessage(WorkDir, problem),
+                        std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+        startupFailed_ = true;
+        return;
+    }
+    if (!complete) {
         // No window has been shown; the message box stands alone.
         ui::ShowMessage(nullptr, StartupFailureMessage(programFolder_),
                         std::string(kMessageCaption), MB_OK | MB_ICONERROR);
@@ -76,15 +111,15 @@ void TMainForm::FormCreate() {
 }
 
 bool TMainForm::PrepareWorkspace() {
-    const WorkspacePaths ws = WorkspaceFor(sysinfo::TemporaryFolder());
+    const std::string systemFolder = sysinfo::SystemFolder();
+    const WorkspacePaths ws = WorkspaceFor(sysinfo::TemporaryFolder(), systemFolder);
     WorkDir = ws.WorkDir;
     WorkRootCopyDir = ws.WorkRootCopyDir;
     if (!sysinfo::PathExists(WorkDir)) {
-        // A workspace that cannot be made shows up when the first file is written into it.
+        // A workspace that cannot be made is reported by FormCreate.
         CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
     }
 
-    const std::string systemFolder = sysinfo::SystemFolder();
     SystemDrive = systemFolder.empty() ? '\0' : systemFolder[0];
 
     CreateIsoBatchFile = ws.CreateIsoBatchFile;

@@ -2,9 +2,25 @@
 
 namespace kelvra::razoviv {
 
-WorkspacePaths WorkspaceFor(std::string_view temporaryFolder) {
+namespace {
+
+bool StartsWithDriveLetter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+} // namespace
+
+WorkspacePaths WorkspaceFor(std::string_view temporaryFolder, std::string_view systemFolder) {
+    // Without a drive letter the first character would make "\:\KelvraTemp", a folder named
+    // ":" wherever that lands.
+    char drive = 'C';
+    if (StartsWithDriveLetter(temporaryFolder))
+        drive = temporaryFolder[0];
+    else if (StartsWithDriveLetter(systemFolder))
+        drive = systemFolder[0];
     WorkspacePaths p;
-    p.WorkDir = std::string(temporaryFolder.substr(0, 1)) + ":\\KelvraTemp";
+    p.WorkDir = std::string(1, drive) + ":\\KelvraTemp";
     const std::string& w = p.WorkDir;
     p.WorkRootCopyDir = w + "\\rootcopy";
     p.CreateIsoBatchFile = w + "\\CreateISO.bat";
@@ -72,6 +88,20 @@ std::string StartupFailureMessage(std::string_view programFolder) {
     text += "KelvraRazoviv.exe, isolinux.bin and Mkisofs.exe\r\n";
     text += "Optional: Cdrecord.exe (burn ISO), syslinux.exe (create a bootable USB Vrel stick)";
     return text;
+}
+
+std::string WorkspaceFailureMessage(std::string_view workDir, std::string_view reason) {
+    std::string text = "Could not prepare the work folder ";
+    text += workDir;
+    text += " !\r\n";
+    text += reason;
+    text += "\r\nPlease make this folder writable, or set TEMP and TMP to a folder on a drive "
+            "that can be written.";
+    return text;
+}
+
+std::string MissingDriveReason(char drive) {
+    return std::string("The drive ") + drive + ": does not exist.";
 }
 
 std::string XcopyExeFor(bool isWinNT, std::string_view systemFolder,

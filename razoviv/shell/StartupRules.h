@@ -24,8 +24,17 @@ struct WorkspacePaths {
 };
 
 // The workspace lies in the root of the drive that holds the temporary folder, whatever the
-// folder itself is: "D:\Users\me\Temp" gives D:\KelvraTemp.
-WorkspacePaths WorkspaceFor(std::string_view temporaryFolder);
+// folder itself is: "D:\Users\me\Temp" gives D:\KelvraTemp. A temporary folder without a
+// drive letter (\\server\share\tmp) gives the system folder's drive.
+WorkspacePaths WorkspaceFor(std::string_view temporaryFolder, std::string_view systemFolder);
+
+// Shown when the workspace cannot be created or written; reason says why (the system's
+// message). Lines are separated by CR LF.
+std::string WorkspaceFailureMessage(std::string_view workDir, std::string_view reason);
+// The reason given when the workspace's drive is not there.
+std::string MissingDriveReason(char drive);
+// The reason given when a file stands where the workspace folder should be.
+inline constexpr std::string_view kWorkspaceIsAFile = "A file of that name is in its place.";
 
 // TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
 // otherwise.

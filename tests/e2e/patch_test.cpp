@@ -2,6 +2,7 @@
 // through the real open dialog, Debian's bspatch doing the work, the result compared byte
 // for byte with the image that the diff was made from.
 #include "Automation.h"
+#include "MappedDrive.h"
 #include "common/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,14 @@ namespace {
 const std::string kCaption = "Kelvra Patch by the Kelvra team version 1.01";
 const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/patch/KelvraPatch.exe");
 const std::string kBspatchBridge = DosPath(KELVRA_BUILD_DIR "/tools/bridge/bspatch.exe");
-// A bspatch.exe that never finishes: its tool writes its Unix process id into the file named
-// first (the old image) and sleeps.
-const std::string kEndlessBspatch = DosPath(KELVRA_E2E_BIN_DIR "/kelvra_sleep_bridge.exe");
+// A bspatch.exe that never finishes: its tool writes its Unix process id into the new file
+// (bspatch's second argument) and sleeps.
+const std::string kEndlessBspatch =
+    DosPath(KELVRA_E2E_BIN_DIR "/kelvra_partial_bspatch_bridge.exe");
+// Where bspatch writes until the run has succeeded.
+std::string PartialOf(const std::string& newImage) {
+    return newImage + ".kelvra-part";
+}
 const std::string kScreenshots = DosPath(KELVRA_E2E_BIN_DIR "/screenshots") + "\\";
 
 // A few megabytes that bsdiff has to work for: pseudo-random, reproducible.
@@ -84,39 +90,6 @@ Images& SharedImages() {
     }();
     return images;
 }
-
-// A drive letter mapped in the Wine prefix to a folder, as long as the object lives.
-class MappedDrive {
-  public:
-    explicit MappedDrive(const std::string& folder) {
-        // dosdevices/c: is the link of drive C:; the new one goes beside it.
-        std::string c = UnixPath("C:\\");
-        while (!c.empty() && c.back() == '/')
-            c.pop_back();
-        const std::string dosdevices = c.substr(0, c.rfind('/') + 1);
-        DWORD used = GetLogicalDrives();
-        for (char letter = 'P'; letter <= 'Y'; ++letter) {
-            if (used & (1u << (letter - 'A')))
-                continue;
-            std::string link = dosdevices + static_cast<char>(letter - 'A' + 'a') + ":";
-            std::string target = UnixPath(folder);
-            if (RunUnix("/bin/ln", {"-s", target, link}) == 0) {
-                letter_ = letter;
-                link_ = link;
-            }
-            break;
-        }
-    }
-    ~MappedDrive() {
-        if (!link_.empty())
-            RunUnix("/bin/rm", {"-f", link_});
-    }
-    char Letter() const { return letter_; }
-
-  private:
-    char letter_ = 0;
-    std::string link_;
-};
 
 // Makes the prefix report Windows 98 to every program of one name while it lives.
 class Windows98For {
@@ -221,13 +194,17 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     ASSERT_TRUE(made) << "no new image";
     EXPECT_TRUE(*made == ReadBytes(SharedImages().newImage)) << "the new image differs";
 
+    EXPECT_FALSE(FileExists(PartialOf(newImage)));
+
     std::vector<std::string> lines = BatchLines();
-    ASSERT_EQ(lines.size(), 31u);
+    ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[3],
               "REM ## This batch file is created by Kelvra Patch                             ##");
     EXPECT_EQ(lines[29], "CD /D \"" + DoublePercent(programFolder) + "\"");
-    EXPECT_EQ(lines[30],
-              "\"bspatch.exe\" \"" + oldImage + "\" \"" + newImage + "\" \"" + diffFile + "\"");
+    const std::string log = "\"C:\\KelvraTemp\\PatchISO.log\"";
+    EXPECT_EQ(lines[30], "\"bspatch.exe\" \"" + oldImage + "\" \"" + PartialOf(newImage) + "\" \"" +
+                             diffFile + "\" >" + log + " 2>&1");
+    EXPECT_EQ(lines[31], "IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>" + log);
     EXPECT_TRUE(PatchButton().Enabled());
     Close();
 }
@@ -253,22 +230,138 @@ TEST_F(PatchE2eTest, ADiffFileForAnotherImageIsRefused) {
     Close();
 }
 
-TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorNotInSuccess) {
+// bspatch's own reason reaches the message, and a file already at the result's name is still
+// there byte for byte after the failure.
+TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorWithBspatchsReason) {
     const std::string corrupt = work.Sub("corrupt") + "vrel-5.0.6-to-5.0.7.bsdiff";
     ASSERT_TRUE(WriteBytes(corrupt, "BSDIFF40 but nothing that bspatch can use"));
     StartProgram(work.Sub("program"));
 
     ChooseBoth(oldImage, corrupt);
     ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    for (bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "with an existing result" : "no result yet");
+        const std::string earlier = "an earlier vrel-5.0.7.iso that must survive";
+        if (existing) {
+            ASSERT_TRUE(WriteBytes(newImage, earlier));
+        }
+        ASSERT_TRUE(PatchButton().Click());
+        MessageBoxView end = app.WaitForMessageBox(240000);
+        ASSERT_TRUE(end);
+        if (existing) {
+            EXPECT_EQ(end.text,
+                      "The file " + newImage + " already exists.\r\nDo you want to replace it?");
+            EXPECT_TRUE(end.Press("Yes"));
+            ASSERT_TRUE(WaitFor([&] { return !end.window; }));
+            end = app.WaitForMessageBox(240000);
+            ASSERT_TRUE(end);
+        }
+        EXPECT_EQ(end.caption, "Kelvra Patch");
+        EXPECT_EQ(end.text, "The new image " + newImage +
+                                " was not created.\r\nbspatch: Corrupt patch\r\nPlease check the "
+                                "old image and the diff file.");
+        EXPECT_EQ(end.icon, MessageIcon::Error) << ToString(end.icon);
+        EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-failed.png", true));
+        EXPECT_TRUE(end.Press("OK"));
+        ASSERT_TRUE(WaitFor([&] { return !end.window; }));
+        if (existing) {
+            EXPECT_EQ(ReadBytes(newImage), earlier);
+        } else {
+            EXPECT_FALSE(FileExists(newImage));
+        }
+        EXPECT_FALSE(FileExists(PartialOf(newImage)));
+        EXPECT_TRUE(ReadBytes(oldImage) == ReadBytes(SharedImages().oldImage));
+    }
+    Close();
+}
+
+// An existing result is replaced only when the user says so, and only by a finished image.
+TEST_F(PatchE2eTest, AnExistingResultIsReplacedOnlyAfterYes) {
+    StartProgram(work.Sub("program"));
+    const std::string earlier = "an earlier vrel-5.0.7.iso";
+    ASSERT_TRUE(WriteBytes(newImage, earlier));
+    ChooseBoth(oldImage, diffFile);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+
+    ASSERT_TRUE(PatchButton().Click());
+    MessageBoxView question = app.WaitForMessageBox();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.caption, "Kelvra Patch");
+    EXPECT_EQ(question.text,
+              "The file " + newImage + " already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(question.icon, MessageIcon::Question) << ToString(question.icon);
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(SaveScreenshot(question.window, kScreenshots + "patch-replace.png", true));
+    EXPECT_TRUE(question.Press("No"));
+    ASSERT_TRUE(WaitFor([&] { return !question.window; }));
+    // No: nothing ran, nothing changed, and "Patch" can be pressed again.
+    EXPECT_TRUE(PatchButton().Enabled());
+    EXPECT_EQ(ReadBytes(newImage), earlier);
+    EXPECT_FALSE(FileExists(PartialOf(newImage)));
+    EXPECT_TRUE(app.Dialogs().empty());
+
+    ASSERT_TRUE(PatchButton().Click());
+    question = app.WaitForMessageBox();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question.Press("Yes"));
+    ASSERT_TRUE(WaitFor([&] { return !question.window; }));
+    MessageBoxView end = app.WaitForMessageBox(240000);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_TRUE(end.Press("OK"));
+    EXPECT_TRUE(ReadBytes(newImage) == ReadBytes(SharedImages().newImage));
+    EXPECT_FALSE(FileExists(PartialOf(newImage)));
+    Close();
+}
+
+// A diff whose name makes the result the old image itself is refused before anything runs.
+TEST_F(PatchE2eTest, AResultThatIsTheOldImageIsRefused) {
+    const std::string sameDiff = work.Sub("same") + "vrel-5.0.6-to-5.0.6.bsdiff";
+    ASSERT_TRUE(CopyTo(diffFile, sameDiff));
+    StartProgram(work.Sub("program"));
+    ChooseBoth(oldImage, sameDiff);
+    ASSERT_TRUE(WaitFor([&] { return Field(2).Text() == oldImage; })) << Field(2).Text();
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    ASSERT_TRUE(PatchButton().Click());
+    MessageBoxView refusal = app.WaitForMessageBox();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal.caption, "Kelvra Patch");
+    EXPECT_EQ(refusal.text, "The result " + oldImage +
+                                " is the old image itself.\r\nPlease choose another name for the "
+                                "result; the old image is needed to patch.");
+    EXPECT_EQ(refusal.icon, MessageIcon::Error) << ToString(refusal.icon);
+    EXPECT_TRUE(refusal.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !refusal.window; }));
+    EXPECT_TRUE(ReadBytes(oldImage) == ReadBytes(SharedImages().oldImage));
+    EXPECT_FALSE(FileExists(PartialOf(oldImage)));
+    Close();
+}
+
+// A result folder that cannot be written: the message gives bspatch's reason.
+TEST_F(PatchE2eTest, AReadOnlyTargetFolderNamesTheCause) {
+    const std::string target = work.Sub("locked");
+    const std::string lockedOld = target + "vrel-5.0.6.iso";
+    ASSERT_TRUE(CopyTo(oldImage, lockedOld));
+    UnwritableFolder locked(target);
+    if (!locked.Made())
+        GTEST_SKIP() << "chattr cannot make a folder unwritable here";
+    StartProgram(work.Sub("program"));
+    ChooseBoth(lockedOld, diffFile);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
     MessageBoxView end = Patch();
     ASSERT_TRUE(end);
     EXPECT_EQ(end.caption, "Kelvra Patch");
-    EXPECT_EQ(end.text, "The new image " + newImage +
-                            " was not created.\r\nPlease check the old image and the diff file.");
-    EXPECT_EQ(end.icon, MessageIcon::Error) << ToString(end.icon);
-    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-failed.png", true));
+    const std::string head = "The new image " + target + "vrel-5.0.7.iso was not created.\r\n";
+    const std::string hint = "\r\nPlease check the old image and the diff file.";
+    ASSERT_GT(end.text.size(), head.size() + hint.size()) << end.text;
+    EXPECT_EQ(end.text.substr(0, head.size()), head);
+    EXPECT_EQ(end.text.substr(end.text.size() - hint.size()), hint);
+    const std::string reason =
+        end.text.substr(head.size(), end.text.size() - head.size() - hint.size());
+    EXPECT_NE(reason.find("vrel-5.0.7.iso.kelvra-part"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("not permitted"), std::string::npos) << reason;
+    EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-read-only.png", true));
     EXPECT_TRUE(end.Press("OK"));
-    EXPECT_FALSE(FileExists(newImage));
     Close();
 }
 
@@ -281,9 +374,13 @@ class PatchE2eRunningTest : public PatchE2eTest {
         ChooseBoth(oldImage, diffFile);
         EXPECT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
         EXPECT_TRUE(PatchButton().Click());
+        return ToolOf(PartialOf(newImage));
+    }
+    // The tool writes its process id into its partial file.
+    static std::string ToolOf(const std::string& partial) {
         std::string pid;
         EXPECT_TRUE(WaitFor([&] {
-            pid = ReadBytes(oldImage).value_or("");
+            pid = ReadBytes(partial).value_or("");
             return pid.size() < 16 && !pid.empty() && pid.back() == '\n';
         })) << "bspatch did not start";
         if (pid.empty())
@@ -298,12 +395,63 @@ TEST_F(PatchE2eRunningTest, CloseDuringARunEndsBspatchAndThenTheProgram) {
     ASSERT_TRUE(FileExists(tool));
     EXPECT_FALSE(PatchButton().Enabled()) << "Patch during the run";
     EXPECT_EQ(ProcessesNamed("bspatch.exe").size(), 1u);
+    ASSERT_TRUE(FileExists(PartialOf(newImage)));
 
     ASSERT_TRUE(main.Find("Button", "Close").Click());
     ASSERT_TRUE(app.WaitForExit());
     EXPECT_EQ(app.ExitCode(), 0u);
     EXPECT_TRUE(ProcessesNamed("bspatch.exe").empty());
     EXPECT_TRUE(WaitFor([&] { return !FileExists(tool); })) << "bspatch's tool still runs";
+    // No partial file, no result, and the old image as it was.
+    EXPECT_FALSE(FileExists(PartialOf(newImage)));
+    EXPECT_FALSE(FileExists(newImage));
+    EXPECT_TRUE(ReadBytes(oldImage) == ReadBytes(SharedImages().oldImage));
+}
+
+// Two windows, each with a run of its own: Close in one ends its run and leaves the other's.
+TEST_F(PatchE2eRunningTest, CloseInOneWindowEndsOnlyItsOwnRun) {
+    const std::string firstTool = StartEndlessRun();
+    ASSERT_TRUE(FileExists(firstTool));
+
+    const std::string otherFolder = work.Sub("other program");
+    ASSERT_TRUE(CopyTo(kProgramExe, otherFolder + "KelvraPatch.exe"));
+    ASSERT_TRUE(CopyTo(kEndlessBspatch, otherFolder + "bspatch.exe"));
+    const std::string otherImages = work.Sub("other images");
+    const std::string otherOld = otherImages + "vrel-5.0.6.iso";
+    const std::string otherNew = otherImages + "vrel-5.0.7.iso";
+    ASSERT_TRUE(CopyTo(oldImage, otherOld));
+    Program other =
+        Program::Start(otherFolder + "KelvraPatch.exe", "", {{"TEMP", temp}, {"TMP", temp}});
+    ASSERT_TRUE(other);
+    std::vector<Window> windows;
+    ASSERT_TRUE(WaitFor([&] {
+        windows = other.TopWindows();
+        return !windows.empty() && windows[0].Text() == kCaption;
+    }));
+    Window otherMain = windows[0];
+    ASSERT_TRUE(ChooseFile(other, otherMain.Find("Button", "...", 0), otherOld));
+    ASSERT_TRUE(ChooseFile(other, otherMain.Find("Button", "...", 1), diffFile));
+    ASSERT_TRUE(WaitFor([&] { return otherMain.Find("Edit", 2).Text() == otherNew; }));
+    ASSERT_TRUE(otherMain.Find("Button", "Patch").Click());
+    const std::string otherTool = ToolOf(PartialOf(otherNew));
+    ASSERT_TRUE(FileExists(otherTool));
+    EXPECT_EQ(ProcessesNamed("bspatch.exe").size(), 2u);
+
+    ASSERT_TRUE(main.Find("Button", "Close").Click());
+    ASSERT_TRUE(app.WaitForExit());
+    EXPECT_TRUE(WaitFor([&] { return !FileExists(firstTool); })) << "the first run's tool runs";
+    EXPECT_FALSE(FileExists(PartialOf(newImage)));
+    // The other window and its run go on, with nothing said.
+    EXPECT_TRUE(other.Running());
+    EXPECT_TRUE(FileExists(otherTool));
+    EXPECT_EQ(ProcessesNamed("bspatch.exe").size(), 1u);
+    EXPECT_TRUE(FileExists(PartialOf(otherNew)));
+    EXPECT_TRUE(other.Dialogs().empty());
+
+    ASSERT_TRUE(otherMain.Find("Button", "Close").Click());
+    ASSERT_TRUE(other.WaitForExit());
+    EXPECT_TRUE(WaitFor([&] { return !FileExists(otherTool); }));
+    EXPECT_FALSE(FileExists(PartialOf(otherNew)));
 }
 
 TEST_F(PatchE2eRunningTest, ClosingByTheTitleBarLeavesARunningBspatchAlone) {
@@ -354,8 +502,8 @@ TEST_F(PatchE2eTest, WorksWithTheProgramFolderOnAnotherDrive) {
             expected = {std::string(1, mapped.Letter()) + ":", "CD \"" + programFolder + "\""};
         else
             expected = {"CD /D \"" + programFolder + "\""};
-        ASSERT_EQ(lines.size(), 30u + expected.size());
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 29, lines.end() - 1), expected);
+        ASSERT_EQ(lines.size(), 31u + expected.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 29, lines.end() - 2), expected);
         Close();
     }
 }

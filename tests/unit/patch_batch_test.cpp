@@ -9,10 +9,10 @@ using namespace kelvra::patch;
 namespace {
 
 TEST(PatchBatch, BannerThenChangeIntoTheProgramFolderThenBspatch) {
-    std::vector<std::string> lines =
-        PatchIsoBatchLines(R"(C:\Program Files\Kelvra\)", R"(C:\Images\old.iso)",
-                           R"(C:\Images\new.iso)", R"(C:\Diffs\d.bsdiff)", true);
-    ASSERT_EQ(lines.size(), 31u);
+    std::vector<std::string> lines = PatchIsoBatchLines(
+        R"(C:\Program Files\Kelvra\)", R"(C:\Images\old.iso)", R"(C:\Images\new.iso.part)",
+        R"(C:\Diffs\d.bsdiff)", R"(C:\KelvraTemp\PatchISO.log)", true);
+    ASSERT_EQ(lines.size(), 32u);
     std::vector<std::string> banner(lines.begin(), lines.begin() + 28);
     EXPECT_EQ(banner, kelvra::BatchBannerLines(kelvra::kPatchCreatorLine, kPatchFunctionText));
     EXPECT_EQ(lines[3],
@@ -21,8 +21,12 @@ TEST(PatchBatch, BannerThenChangeIntoTheProgramFolderThenBspatch) {
               "REm ## Patch an .ISO file with a .bsdiff file                                 ##");
     EXPECT_EQ(lines[28], "");
     EXPECT_EQ(lines[29], R"(CD /D "C:\Program Files\Kelvra\")");
-    EXPECT_EQ(lines[30],
-              R"("bspatch.exe" "C:\Images\old.iso" "C:\Images\new.iso" "C:\Diffs\d.bsdiff")");
+    // bspatch's messages, errors included, go to the log, and a failure leaves our line.
+    EXPECT_EQ(lines[30], R"("bspatch.exe" "C:\Images\old.iso" "C:\Images\new.iso.part" )"
+                         R"("C:\Diffs\d.bsdiff" >"C:\KelvraTemp\PatchISO.log" 2>&1)");
+    EXPECT_EQ(
+        lines[31],
+        R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\KelvraTemp\PatchISO.log")");
 }
 
 TEST(PatchBatch, ProgramFolderLinesPerFamily) {
@@ -41,22 +45,29 @@ TEST(PatchBatch, ProgramFolderLinesPerFamily) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.programFolder) + (c.isWinNT ? " NT" : " 9x"));
-        std::vector<std::string> lines = PatchIsoBatchLines(
-            c.programFolder, R"(C:\a.iso)", R"(C:\b.iso)", R"(C:\a.bsdiff)", c.isWinNT);
-        ASSERT_EQ(lines.size(), 29u + c.expected.size() + 1);
+        std::vector<std::string> lines =
+            PatchIsoBatchLines(c.programFolder, R"(C:\a.iso)", R"(C:\b.iso)", R"(C:\a.bsdiff)",
+                               R"(C:\W\p.log)", c.isWinNT);
+        ASSERT_EQ(lines.size(), 29u + c.expected.size() + 2);
         EXPECT_EQ(lines[28], "");
-        std::vector<std::string> middle(lines.begin() + 29, lines.end() - 1);
+        std::vector<std::string> middle(lines.begin() + 29, lines.end() - 2);
         EXPECT_EQ(middle, c.expected);
-        EXPECT_EQ(lines.back(), R"("bspatch.exe" "C:\a.iso" "C:\b.iso" "C:\a.bsdiff")");
+        // COMMAND.COM cannot redirect the error stream.
+        EXPECT_EQ(lines.end()[-2],
+                  std::string(R"("bspatch.exe" "C:\a.iso" "C:\b.iso" "C:\a.bsdiff")") +
+                      R"( >"C:\W\p.log")" + (c.isWinNT ? " 2>&1" : ""));
+        EXPECT_EQ(lines.back(),
+                  R"(IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>"C:\W\p.log")");
     }
 }
 
 TEST(PatchBatch, FileNamesAreQuotedWithPercentSignsDoubled) {
     std::vector<std::string> lines =
         PatchIsoBatchLines(R"(C:\K\)", R"(C:\50% off\old %PATH%.iso)", R"(C:\A&B\new.iso)",
-                           R"(C:\x y\d.bsdiff)", true);
-    EXPECT_EQ(lines.back(),
-              R"("bspatch.exe" "C:\50%% off\old %%PATH%%.iso" "C:\A&B\new.iso" "C:\x y\d.bsdiff")");
+                           R"(C:\x y\d.bsdiff)", R"(C:\100% log\p.log)", true);
+    EXPECT_EQ(lines.end()[-2],
+              R"("bspatch.exe" "C:\50%% off\old %%PATH%%.iso" "C:\A&B\new.iso" "C:\x y\d.bsdiff")"
+              R"( >"C:\100%% log\p.log" 2>&1)");
 }
 
 } // namespace

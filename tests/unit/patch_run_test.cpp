@@ -28,4 +28,40 @@ TEST(PatchRun, SuccessOnlyWhenTheRunWroteANonEmptyImage) {
         EXPECT_EQ(NewImageWritten(c.before, c.after), c.written) << c.what;
 }
 
+TEST(PatchRun, TheLogSaysWhetherBspatchFailedAndWhy) {
+    const std::string failed(kBspatchFailedLine);
+    struct Case {
+        const char* what;
+        std::string log;
+        bool failed;
+        const char* lastLine;
+    } cases[] = {
+        {"empty", "", false, ""},
+        {"clean run", "\r\n", false, ""},
+        {"corrupt diff", "bspatch: Corrupt patch\r\n" + failed + "\r\n", true,
+         "bspatch: Corrupt patch"},
+        {"several lines, LF only",
+         "warming up\nbspatch: /x/new.iso: Permission denied\n" + failed + "\n\n", true,
+         "bspatch: /x/new.iso: Permission denied"},
+        {"tool not found", "'bspatch.exe' is not recognized\r\n  " + failed + "  \r\n", true,
+         "'bspatch.exe' is not recognized"},
+        {"our line only", failed + "\r\n", true, ""},
+        {"no line break at the end", "bspatch: Short read", false, "bspatch: Short read"},
+        {"our text inside another line", "echo " + failed, false,
+         "echo bspatch.exe ended with an error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BspatchFailed(c.log), c.failed);
+        EXPECT_EQ(LastErrorLine(c.log), c.lastLine);
+    }
+}
+
+TEST(PatchRun, ARunAlongsideAnotherTakesTheNextPairOfNames) {
+    EXPECT_EQ(PatchBatchName(1), "PatchISO.bat");
+    EXPECT_EQ(PatchLogName(1), "PatchISO.log");
+    EXPECT_EQ(PatchBatchName(2), "PatchISO2.bat");
+    EXPECT_EQ(PatchLogName(12), "PatchISO12.log");
+}
+
 } // namespace

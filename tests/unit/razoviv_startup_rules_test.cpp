@@ -11,7 +11,8 @@ namespace kelvra::razoviv {
 namespace {
 
 TEST(StartupWorkspace, EveryNameLiesInKelvraTempOnTheTemporaryFoldersDrive) {
-    const WorkspacePaths p = WorkspaceFor(R"(C:\Users\me\AppData\Local\Temp)");
+    const WorkspacePaths p =
+        WorkspaceFor(R"(C:\Users\me\AppData\Local\Temp)", R"(D:\WINDOWS\system32)");
     const std::pair<std::string, std::string> names[] = {
         {p.WorkDir, R"(C:\KelvraTemp)"},
         {p.WorkRootCopyDir, R"(C:\KelvraTemp\rootcopy)"},
@@ -39,13 +40,32 @@ TEST(StartupWorkspace, OnlyTheDriveOfTheTemporaryFolderCounts) {
         {R"(D:\)", R"(D:\KelvraTemp)"},
         {R"(e:\deep\down\tmp)", R"(e:\KelvraTemp)"},
         {R"(Z:\tmp)", R"(Z:\KelvraTemp)"},
+        // No drive letter: the system folder's drive, never a folder named ":".
+        {R"(\\server\share\tmp)", R"(S:\KelvraTemp)"},
+        {R"(\\?\UNC\server\share\tmp)", R"(S:\KelvraTemp)"},
+        {R"(tmp)", R"(S:\KelvraTemp)"},
+        {"", R"(S:\KelvraTemp)"},
+        {R"(1:\tmp)", R"(S:\KelvraTemp)"},
     };
     for (const auto& [temp, workDir] : cases) {
         SCOPED_TRACE(temp);
-        const WorkspacePaths p = WorkspaceFor(temp);
+        const WorkspacePaths p = WorkspaceFor(temp, R"(S:\WINDOWS\system32)");
         EXPECT_EQ(p.WorkDir, workDir);
         EXPECT_EQ(p.BootLoaderCopy, workDir + R"(\isolinux.bin)");
     }
+}
+
+TEST(StartupWorkspace, WithoutAnyDriveLetterTheWorkspaceIsOnC) {
+    EXPECT_EQ(WorkspaceFor(R"(\\server\tmp)", R"(\\server\windows)").WorkDir, R"(C:\KelvraTemp)");
+}
+
+TEST(StartupWorkspace, FailureMessageNamesTheFolderAndTheReason) {
+    EXPECT_EQ(MissingDriveReason('Q'), "The drive Q: does not exist.");
+    EXPECT_EQ(WorkspaceFailureMessage(R"(Q:\KelvraTemp)", "The system cannot find the path."),
+              "Could not prepare the work folder Q:\\KelvraTemp !\r\n"
+              "The system cannot find the path.\r\n"
+              "Please make this folder writable, or set TEMP and TMP to a folder on a drive that "
+              "can be written.");
 }
 
 TEST(StartupWorkspace, TemporaryFolderIsTempOnlyWhenTmpIsSetToo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,42 @@ TEST_F(PendingMessages, QuitRequestIsKept) {
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 5u);
+}
+
+// Closing ends the tools that this program started and what they started, found by the run
+// and not by name: a stranger of the same name, started by someone else, keeps running.
+TEST(EndStartedProcesses, EndsOurToolsAndTheirChildrenOnly) {
+    TempFolder temp;
+    const std::string tool = temp.Sub("ours") + "KelvraProbeTool.exe";
+    const std::string child = temp.Sub("ours") + "KelvraProbeChild.exe";
+    const std::string stranger = temp.Sub("theirs") + "KelvraProbeTool.exe";
+    for (const std::string& p : {tool, child, stranger})
+        CopyProbe(p);
+    TestProcess theirs(stranger, "60");
+    ASSERT_TRUE(theirs);
+    ASSERT_TRUE(ExecAndWait(tool, "spawn \"" + child + "\"", SW_HIDE, false, 0));
+    for (const std::string& p : {tool, child, stranger})
+        ASSERT_TRUE(test::WaitForFile(p + ".report", kStartLimitMs)) << p << " did not start";
+
+    std::vector<std::unique_ptr<TestProcess>> ours;
+    for (const std::string& p : {tool, child}) {
+        std::optional<test::ProbeReport> report = test::ReadProbeReport(p);
+        ASSERT_TRUE(report);
+        ours.push_back(std::make_unique<TestProcess>(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, report->pid)));
+        ASSERT_TRUE(*ours.back()) << p;
+        ASSERT_TRUE(ours.back()->Running()) << p;
+    }
+
+    EndStartedProcesses();
+    for (const auto& process : ours) {
+        // Gone when the call returns, so their files may be removed at once.
+        EXPECT_FALSE(process->Running());
+    }
+    EXPECT_TRUE(theirs.Running());
+
+    // Later runs still work, and are ended the same way.
+    ASSERT_TRUE(ExecAndWait(tool, "0", SW_HIDE, true, kRunLimitSeconds));
 }
 
 } // namespace

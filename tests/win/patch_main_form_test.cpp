@@ -48,10 +48,11 @@ class PatchFormTest : public ::testing::Test {
     void SetUp() override {
         ui::Application::Instance().Initialize();
         form = std::make_unique<TestForm>(programFolder + "KelvraPatch.exe");
-        form->KillProcess = [this](const std::string& name) {
-            killed.push_back(name);
-            return true;
+        form->EndStartedProcesses = [this] {
+            ended.push_back("started processes");
+            partialAtEnd = partialWatched.empty() ? std::nullopt : test::ReadBytes(partialWatched);
         };
+        form->EndProgram = [this] { ended.push_back("program"); };
         form->RunBatch = [this](const std::string& batchFile) {
             ++runs;
             ranBatch = batchFile;
@@ -75,7 +76,9 @@ class PatchFormTest : public ::testing::Test {
     test::TestPrompter prompts;
     const std::string programFolder = R"(C:\Program Files\Kelvra\)";
     std::unique_ptr<TestForm> form;
-    std::vector<std::string> killed;
+    std::vector<std::string> ended;
+    std::string partialWatched; // a file to look at when processes are ended
+    std::optional<std::string> partialAtEnd;
     std::atomic<int> runs{0};
     std::string ranBatch;
     std::function<void()> onRun; // what "bspatch" does, on the worker thread
@@ -94,15 +97,53 @@ TEST_F(PatchFormTest, PatchIsEnabledExactlyWhenAllThreeNamesAreFilledIn) {
     EXPECT_FALSE(PatchEnabled());
     form->JvFilenameNew.SetFileName(R"(E:\new.iso)");
     EXPECT_TRUE(PatchEnabled());
+    // A name without folder never enables "Patch".
+    form->JvFilenameNew.SetFileName("new.iso");
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenameNew.SetFileName(R"(E:\new.iso)");
     form->JvFilenameOld.SetFileName("");
     EXPECT_FALSE(PatchEnabled());
-    // Choosing the old image again does not derive the new name again.
-    form->JvFilenameOld.SetFileName(R"(C:\Other\vrel-5.0.6.iso)");
-    EXPECT_TRUE(PatchEnabled());
-    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(E:\new.iso)");
 }
 
-TEST_F(PatchFormTest, ADiffFileChosenFirstGivesANameWithoutFolder) {
+// Whatever the order of choices, the diff file is checked against the old image that is
+// chosen at the moment, and a derived name follows it; a name chosen with the result's
+// browse button is kept.
+TEST_F(PatchFormTest, OrderOfChoices) {
+    const std::string diff = R"(D:\Diffs\vrel-5.0.6-to-5.0.7.bsdiff)";
+    // Diff first: no folder yet, so no "Patch"; the old image brings the folder.
+    form->JvFilenamePatch.SetFileName(diff);
+    EXPECT_FALSE(PatchEnabled());
+    form->JvFilenameOld.SetFileName(R"(C:\Images\vrel-5.0.6.iso)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(C:\Images\vrel-5.0.7.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    // Another old image that fits: the name follows it.
+    form->JvFilenameOld.SetFileName(R"(E:\Other\vrel-5.0.6.iso)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(E:\Other\vrel-5.0.7.iso)");
+    EXPECT_TRUE(prompts.messages.empty());
+    // One that does not: refused as a diff chosen for it would be.
+    form->JvFilenameOld.SetFileName(R"(E:\Other\vrel-5.0.5.iso)");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              R"(This patch file doesn't seems to be for E:\Other\vrel-5.0.5.iso)");
+    EXPECT_EQ(prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(form->JvFilenamePatch.FileName(), "");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), "");
+    EXPECT_FALSE(PatchEnabled());
+
+    // A result chosen with its browse button stays when the old image changes.
+    prompts.messages.clear();
+    form->JvFilenameOld.SetFileName(R"(C:\Images\vrel-5.0.6.iso)");
+    form->JvFilenamePatch.SetFileName(diff);
+    prompts.fileAnswers = {std::string(R"(F:\Mine\my.iso)")};
+    form->JvFilenameNew.BrowseButton().Click();
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(F:\Mine\my.iso)");
+    form->JvFilenameOld.SetFileName(R"(E:\Other\vrel-5.0.6.iso)");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(F:\Mine\my.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(PatchFormTest, ADiffFileChosenFirstGivesANameWithoutFolderUntilTheOldImage) {
     form->JvFilenamePatch.SetFileName(R"(D:\Diffs\vrel-5.0.6-to-5.0.7.bsdiff)");
     EXPECT_EQ(form->JvFilenameNew.FileName(), "-5.0.6-to-5.0.7.iso");
     EXPECT_FALSE(PatchEnabled());
@@ -217,26 +258,39 @@ class PatchRunTest : public PatchFormTest {
         images = folder.Sub("Images");
         oldImage = images + "vrel-5.0.6.iso";
         newImage = images + "vrel-5.0.7.iso";
+        partial = patch::TemporaryResultName(newImage);
         diffFile = folder.Sub("Diffs") + "vrel-5.0.6-to-5.0.7.bsdiff";
         test::WriteBytes(oldImage, "old image");
         test::WriteBytes(diffFile, "diff");
     }
-    // Presses "Patch" and waits for the end-of-run message.
+    // Presses "Patch" and waits for the end-of-run message (a question before it is answered
+    // Yes and recorded).
     test::AskedMessage RunToTheEnd() {
         prompts.messages.clear();
         form->JvXPButtonPatch.Click();
-        EXPECT_TRUE(test::PumpUntil([&] { return !prompts.messages.empty(); }));
-        return prompts.messages.empty() ? test::AskedMessage{} : prompts.messages.front();
+        auto ended = [&] {
+            return !prompts.messages.empty() &&
+                   (prompts.messages.back().flags & MB_TYPEMASK) != MB_YESNO;
+        };
+        EXPECT_TRUE(test::PumpUntil(ended));
+        return ended() ? prompts.messages.back() : test::AskedMessage{};
+    }
+
+    // The workspace's log, where the batch sends bspatch's messages.
+    static std::string LogFile() {
+        wchar_t temp[MAX_PATH];
+        GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
+        return std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\PatchISO.log";
     }
 
     test::TempFolder folder;
-    std::string images, oldImage, newImage, diffFile;
+    std::string images, oldImage, newImage, partial, diffFile;
 };
 
 TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
     Choose(oldImage, diffFile);
     ASSERT_EQ(form->JvFilenameNew.FileName(), newImage);
-    onRun = [&] { test::WriteBytes(newImage, "new image"); };
+    onRun = [&] { test::WriteBytes(partial, "new image"); };
     test::AskedMessage end = RunToTheEnd();
     EXPECT_EQ(runs, 1);
 
@@ -247,31 +301,46 @@ TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
     EXPECT_EQ(ranBatch, batch);
     std::string expected;
     for (const std::string& line :
-         patch::PatchIsoBatchLines(programFolder, oldImage, newImage, diffFile, true))
+         patch::PatchIsoBatchLines(programFolder, oldImage, partial, diffFile, LogFile(), true))
         expected += line + "\r\n";
     EXPECT_EQ(test::ReadBytes(batch), expected);
 
     EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
     EXPECT_EQ(end.caption, "Kelvra creator");
     EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(test::ReadBytes(newImage), "new image");
+    EXPECT_FALSE(test::FileExists(partial));
     EXPECT_TRUE(PatchEnabled());
 }
 
+// bspatch writes beside the new image; only a run that succeeded gives its file the new
+// image's name, and an existing file of that name is kept until then.
 TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
+    const std::string failedLine(patch::kBspatchFailedLine);
     struct Case {
         const char* what;
         std::optional<std::string> existingBefore; // the new image before the run
-        std::function<void(const std::string& newImage)> bspatch;
-        bool success;
+        std::function<void(const std::string& partial, const std::string& log)> bspatch;
+        std::string reason; // empty: success
     };
     const Case cases[] = {
-        {"written", std::nullopt, [](const std::string& f) { test::WriteBytes(f, "new"); }, true},
-        {"rewritten", std::string("older result"),
-         [](const std::string& f) { test::WriteBytes(f, "new image, longer"); }, true},
-        {"nothing written", std::nullopt, [](const std::string&) {}, false},
-        {"left as it was", std::string("older result"), [](const std::string&) {}, false},
-        {"written empty", std::nullopt, [](const std::string& f) { test::WriteBytes(f, ""); },
-         false},
+        {"written", std::nullopt,
+         [](const std::string& f, const std::string&) { test::WriteBytes(f, "new"); }, ""},
+        {"replacing an older result", std::string("older result"),
+         [](const std::string& f, const std::string&) { test::WriteBytes(f, "new"); }, ""},
+        {"nothing written", std::nullopt, [](const std::string&, const std::string&) {}, "\r\n"},
+        {"nothing written, older result", std::string("older result"),
+         [](const std::string&, const std::string&) {}, "\r\n"},
+        {"written empty", std::nullopt,
+         [](const std::string& f, const std::string&) { test::WriteBytes(f, ""); }, "\r\n"},
+        // bspatch said why and failed half-way: its last line is the reason.
+        {"failed half-way", std::string("older result"),
+         [&](const std::string& f, const std::string& log) {
+             test::WriteBytes(f, "half");
+             test::WriteBytes(log, "bspatch: reading\r\nbspatch: Corrupt patch\r\n" + failedLine +
+                                       "\r\n");
+         },
+         "\r\nbspatch: Corrupt patch\r\n"},
     };
     Choose(oldImage, diffFile);
     for (const Case& c : cases) {
@@ -279,20 +348,108 @@ TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
         DeleteFileW(Widen(newImage).c_str());
         if (c.existingBefore)
             test::WriteBytes(newImage, *c.existingBefore);
-        onRun = [&] { c.bspatch(newImage); };
+        onRun = [&] { c.bspatch(partial, LogFile()); };
         test::AskedMessage end = RunToTheEnd();
-        if (c.success) {
+        if (c.existingBefore) {
+            ASSERT_EQ(prompts.messages.size(), 2u);
+            EXPECT_EQ(prompts.messages[0].text,
+                      "The file " + newImage + " already exists.\r\nDo you want to replace it?");
+            end = prompts.messages[1];
+        }
+        if (c.reason.empty()) {
             EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
             EXPECT_EQ(end.caption, "Kelvra creator");
             EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
+            EXPECT_EQ(test::ReadBytes(newImage), "new");
         } else {
-            EXPECT_EQ(end.text, "The new image " + newImage +
-                                    " was not created.\r\nPlease check the old image and the "
-                                    "diff file.");
+            EXPECT_EQ(end.text, "The new image " + newImage + " was not created." + c.reason +
+                                    "Please check the old image and the diff file.");
             EXPECT_EQ(end.caption, "Kelvra Patch");
             EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONERROR));
+            EXPECT_EQ(test::ReadBytes(newImage), c.existingBefore);
         }
+        EXPECT_FALSE(test::FileExists(partial));
     }
+}
+
+// Nothing is written when the result would overwrite an input, or when the user keeps an
+// existing result.
+TEST_F(PatchRunTest, RefusesAResultThatIsAnInputAndAsksBeforeReplacing) {
+    Choose(oldImage, diffFile);
+    onRun = [&] { test::WriteBytes(partial, "new"); };
+    std::string shortOld(MAX_PATH, '\0');
+    shortOld.resize(GetShortPathNameA(oldImage.c_str(), shortOld.data(), MAX_PATH));
+    struct Case {
+        std::string result;
+        const char* input;
+    } cases[] = {
+        {oldImage, "the old image"},
+        {images + "VREL-5.0.6.ISO", "the old image"},
+        {diffFile, "the diff file"},
+        {shortOld, "the old image"}, // another name of the same file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        if (c.result.empty())
+            continue;
+        prompts.messages.clear();
+        form->JvFilenameNew.SetFileName(c.result);
+        ASSERT_TRUE(PatchEnabled());
+        form->JvXPButtonPatch.Click();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "The result " + c.result + " is " + c.input +
+                                                " itself.\r\nPlease choose another name for the "
+                                                "result; " +
+                                                c.input + " is needed to patch.");
+        EXPECT_EQ(prompts.messages[0].caption, "Kelvra Patch");
+        EXPECT_EQ(prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(test::ReadBytes(oldImage), "old image");
+    EXPECT_EQ(test::ReadBytes(diffFile), "diff");
+
+    // An existing result: No leaves everything as it was.
+    form->JvFilenameNew.SetFileName(newImage);
+    test::WriteBytes(newImage, "keep me");
+    prompts.messages.clear();
+    prompts.messageAnswers = {IDNO};
+    form->JvXPButtonPatch.Click();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].flags, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(prompts.messages[0].caption, "Kelvra Patch");
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(test::ReadBytes(newImage), "keep me");
+    EXPECT_FALSE(test::FileExists(partial));
+    EXPECT_TRUE(PatchEnabled());
+}
+
+// Another KelvraPatch running at the same time holds PatchISO.bat: this run takes the next
+// pair of names instead of changing that batch file under its command interpreter.
+TEST_F(PatchRunTest, ARunBesideAnotherUsesItsOwnBatchFileAndLog) {
+    const std::string workDir = LogFile().substr(0, LogFile().rfind('\\') + 1);
+    CreateDirectoryW(Widen(workDir).c_str(), nullptr);
+    test::WriteBytes(workDir + "PatchISO.bat", "the other run's batch");
+    HANDLE other = CreateFileW(Widen(workDir + "PatchISO.bat").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    Choose(oldImage, diffFile);
+    onRun = [&] {
+        test::WriteBytes(partial, "half");
+        test::WriteBytes(workDir + "PatchISO2.log",
+                         "bspatch: Short read\r\n" + std::string(patch::kBspatchFailedLine));
+    };
+    test::AskedMessage end = RunToTheEnd();
+    CloseHandle(other);
+    EXPECT_EQ(ranBatch, workDir + "PatchISO2.bat");
+    EXPECT_EQ(test::ReadBytes(workDir + "PatchISO.bat"), "the other run's batch");
+    std::string expected;
+    for (const std::string& line : patch::PatchIsoBatchLines(
+             programFolder, oldImage, partial, diffFile, workDir + "PatchISO2.log", true))
+        expected += line + "\r\n";
+    EXPECT_EQ(test::ReadBytes(ranBatch), expected);
+    EXPECT_EQ(end.text, "The new image " + newImage +
+                            " was not created.\r\nbspatch: Short read\r\nPlease check the old "
+                            "image and the diff file.");
 }
 
 TEST_F(PatchRunTest, PatchStaysDisabledForTheWholeRun) {
@@ -302,7 +459,7 @@ TEST_F(PatchRunTest, PatchStaysDisabledForTheWholeRun) {
     onRun = [&] {
         running = true;
         WaitForSingleObject(release, 60000);
-        test::WriteBytes(newImage, "new image");
+        test::WriteBytes(partial, "new image");
     };
     form->JvXPButtonPatch.Click();
     ASSERT_TRUE(test::PumpUntil([&] { return running.load(); }));
@@ -349,9 +506,38 @@ TEST_F(PatchRunTest, ABatchFileThatCannotBeWrittenIsReportedAndNothingRuns) {
     EXPECT_TRUE(PatchEnabled());
 }
 
-TEST_F(PatchFormTest, CloseEndsBspatchThenTheProgramItself) {
+TEST_F(PatchFormTest, CloseEndsTheStartedProcessesThenTheProgramItself) {
     form->JvXPButtonClose.Click();
-    EXPECT_EQ(killed, (std::vector<std::string>{"bspatch.exe", "KelvraPatch.exe"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"started processes", "program"}));
+}
+
+// Close during a run: bspatch's half-written file goes, the old image and an existing result
+// stay as they were.
+TEST_F(PatchRunTest, CloseDuringARunRemovesThePartialFile) {
+    Choose(oldImage, diffFile);
+    test::WriteBytes(newImage, "older result");
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> writing{false};
+    onRun = [&] {
+        test::WriteBytes(partial, "half");
+        writing = true;
+        WaitForSingleObject(release, 60000);
+    };
+    partialWatched = partial;
+    form->JvXPButtonPatch.Click();
+    ASSERT_TRUE(test::PumpUntil([&] { return writing.load(); }));
+    form->JvXPButtonClose.Click();
+    EXPECT_EQ(ended, (std::vector<std::string>{"started processes", "program"}));
+    EXPECT_EQ(partialAtEnd, "half") << "the partial file went before its writer ended";
+    EXPECT_FALSE(test::FileExists(partial));
+    EXPECT_EQ(test::ReadBytes(newImage), "older result");
+    EXPECT_EQ(test::ReadBytes(oldImage), "old image");
+    // Here the program lives on (its end is the test's): the run's end changes nothing.
+    SetEvent(release);
+    ASSERT_TRUE(test::PumpUntil([&] { return prompts.messages.size() == 2; }));
+    CloseHandle(release);
+    EXPECT_EQ(prompts.messages[1].caption, "Kelvra Patch");
+    EXPECT_EQ(test::ReadBytes(newImage), "older result");
 }
 
 } // namespace

@@ -63,12 +63,13 @@ struct Wizard {
         : folder(cdrecord, syslinux) {
         ui::Application::Instance().Initialize();
         form = std::make_unique<TMainForm>(razoviv::StartupEnvironment{folder.ProgramPath(), {}});
-        form->KillProcess = [this](const std::string& name) {
-            kills.push_back(name);
+        auto end = [this](const char* what) {
+            kills.push_back(what);
             timersRunningAtKill = timersRunningAtKill || form->Build.JvTimerCreateISO.Enabled() ||
                                   form->Burn.JvTimerBurnISO.Enabled();
-            return true;
         };
+        form->EndStartedProcesses = [end] { end("started processes"); };
+        form->EndProgram = [end] { end("program"); };
         started = form->Initialize();
         if (started && show)
             form->Show();
@@ -336,11 +337,10 @@ TEST(RazovivFrame, ClosingWithYesStopsTheLogTimersEndsTheToolsAndThenItself) {
     const struct {
         const char* route;
         bool isWinNT;
-        const char* xcopy;
     } cases[] = {
-        {"cancel", true, "XCopy.exe"},
-        {"close box", true, "XCopy.exe"},
-        {"cancel", false, "XCopy32.exe"},
+        {"cancel", true},
+        {"close box", true},
+        {"cancel", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.route << ", NT " << c.isWinNT);
@@ -356,8 +356,9 @@ TEST(RazovivFrame, ClosingWithYesStopsTheLogTimersEndsTheToolsAndThenItself) {
         ASSERT_TRUE(test::PumpUntil([&] { return !IsWindow(w.form->Handle()); }));
         ASSERT_EQ(w.prompts.messages.size(), 1u);
         EXPECT_EQ(w.prompts.messages[0].text, "Close the Kelvra creator wizard?");
-        EXPECT_EQ(w.kills, (std::vector<std::string>{"Mkisofs.exe", "Cdrecord.exe", c.xcopy,
-                                                     "KelvraRazoviv.exe", "RenamedCreator.exe"}));
+        // Processes are ended by the runs that started them, not by name: first the tools,
+        // then the program itself.
+        EXPECT_EQ(w.kills, (std::vector<std::string>{"started processes", "program"}));
         EXPECT_FALSE(w.timersRunningAtKill);
         EXPECT_FALSE(w.form->Build.JvTimerCreateISO.Enabled());
         EXPECT_FALSE(w.form->Burn.JvTimerBurnISO.Enabled());

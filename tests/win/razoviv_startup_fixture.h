@@ -99,10 +99,8 @@ struct StartedForm {
         ui::Application::Instance().Initialize();
         form = std::make_unique<razoviv::TMainForm>(
             razoviv::StartupEnvironment{folder.ProgramPath(), std::move(arguments)});
-        form->KillProcess = [this](const std::string& name) {
-            kills.push_back(name);
-            return true;
-        };
+        form->EndStartedProcesses = [this] { kills.push_back("started processes"); };
+        form->EndProgram = [this] { kills.push_back("program"); };
         if (beforeStart)
             beforeStart(*form);
         started = form->Initialize();

@@ -2,11 +2,14 @@
 // workspace on the temporary folder's drive, the mount letter, the switch and the source type.
 #include "razoviv_startup_fixture.h"
 
+#include "razoviv/shell/StartupRules.h"
 #include "razoviv/shell/SystemInfo.h"
 #include "ui/Application.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <optional>
 #include <string>
@@ -149,6 +152,77 @@ TEST(RazovivStartup, WorkspaceFollowsTheTemporaryFoldersDrive) {
         EXPECT_EQ(f.BootConfigFile, w + R"(\isolinux.cfg)");
         EXPECT_EQ(f.IncludeListFile, w + R"(\include.lst)");
     }
+}
+
+// A workspace that cannot take files is reported with its folder and the reason, and the
+// program ends as it does for a missing tool; the window never shows.
+TEST(RazovivStartup, AWorkspaceThatCannotBeWrittenEndsTheStartWithItsReason) {
+    ProgramFolder folder(kRequired);
+    DWORD used = GetLogicalDrives();
+    char missing = 'Y';
+    while (missing > 'E' && (used & (1u << (missing - 'A'))))
+        --missing;
+    ASSERT_GT(missing, 'E') << "no free drive letter";
+    struct Case {
+        const char* what;
+        std::function<std::string()> prepare; // returns the temporary folder
+        std::string workDir;
+        std::string reasonPart; // part of the system's message, or our own
+    };
+    PrefixDrive drive('D');
+    ASSERT_TRUE(drive.Defined());
+    const Case cases[] = {
+        {"missing drive", [&] { return std::string(1, missing) + R"(:\Temp)"; },
+         std::string(1, missing) + R"(:\KelvraTemp)", razoviv::MissingDriveReason(missing)},
+        {"a file in its place",
+         [] {
+             test::WriteBytes(R"(D:\KelvraTemp)", "a file, not a folder");
+             return std::string(R"(D:\Temp)");
+         },
+         R"(D:\KelvraTemp)", std::string(razoviv::kWorkspaceIsAFile)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string temp = c.prepare();
+        EnvironmentGuard tmp(L"TMP", temp), tempVar(L"TEMP", temp);
+        StartedForm s(folder);
+        EXPECT_FALSE(s.started);
+        EXPECT_FALSE(IsWindowVisible(s.form->Handle()));
+        EXPECT_TRUE(s.kills.empty());
+        ASSERT_EQ(s.prompts.messages.size(), 1u);
+        const test::AskedMessage& m = s.prompts.messages[0];
+        const std::string head = "Could not prepare the work folder " + c.workDir + " !\r\n";
+        const std::string tail = "\r\nPlease make this folder writable, or set TEMP and TMP to a "
+                                 "folder on a drive that can be written.";
+        ASSERT_GT(m.text.size(), head.size() + tail.size()) << m.text;
+        EXPECT_EQ(m.text.substr(0, head.size()), head);
+        EXPECT_EQ(m.text.substr(m.text.size() - tail.size()), tail);
+        const std::string reason =
+            m.text.substr(head.size(), m.text.size() - head.size() - tail.size());
+        EXPECT_FALSE(reason.empty());
+        EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+        EXPECT_EQ(m.caption, "Kelvra creator");
+        EXPECT_EQ(m.flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    }
+    DeleteFileW(L"D:\\KelvraTemp");
+}
+
+// A temporary folder on a network path has no drive letter: the workspace goes to the
+// system drive, not to a folder named ":".
+TEST(RazovivStartup, ATemporaryFolderWithoutDriveLetterUsesTheSystemDrive) {
+    ProgramFolder folder(kRequired);
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::string workDir = std::string(1, static_cast<char>(system[0])) + R"(:\KelvraTemp)";
+    DeleteFileW(Widen(workDir + R"(\isolinux.bin)").c_str());
+    const std::string temp = R"(\\server\share\tmp)";
+    EnvironmentGuard tmp(L"TMP", temp), tempVar(L"TEMP", temp);
+    StartedForm s(folder);
+    ASSERT_TRUE(s.started);
+    EXPECT_TRUE(s.prompts.messages.empty());
+    EXPECT_EQ(s.form->WorkDir, workDir);
+    EXPECT_EQ(ReadBytes(workDir + R"(\isolinux.bin)"), "stand-in for isolinux.bin");
+    EXPECT_EQ(s.form->CreateIsoBatchFile, workDir + R"(\CreateISO.bat)");
 }
 
 TEST(RazovivStartup, BootLoaderIsCopiedAgainAtEveryStart) {

@@ -3,6 +3,8 @@
 //                            current folder, start-up show state, process id) to
 //                            "<own path>.report", sleeps, writes "<own path>.done", exits 7.
 //   kelvra_probe killself    ends itself by its own file name; exits 9 if it survives.
+//   kelvra_probe spawn PATH  starts PATH with "60" (as a tool starts a tool), then sleeps a
+//                            minute.
 #include "common/KillProcessByName.h"
 #include "common/Unicode.h"
 
@@ -47,6 +49,19 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 1 && std::wstring(argv[1]) == L"killself") {
         kelvra::KillProcessByName(Narrow(self.substr(self.find_last_of(L"\\:") + 1)));
         return 9;
+    }
+    if (argc > 2 && std::wstring(argv[1]) == L"spawn") {
+        std::wstring child = L"\"" + std::wstring(argv[2]) + L"\" 60";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, child.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &si, &pi))
+            return 4;
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        Sleep(60000);
+        return 7;
     }
     if (argc > 1)
         Sleep(static_cast<DWORD>(std::wcstoul(argv[1], nullptr, 10)) * 1000);
