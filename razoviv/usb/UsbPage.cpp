@@ -107,7 +107,8 @@ void TMainForm::CreateUsbPage() {
     u.MemoCreateUSB.Create(u.JvGroupBox14.At(8, 16, 457, 83), true);
     u.MemoCreateUSB.SetAnchors(ui::Anchors{true, true, true, true});
     // The log's path, as the workspace will have it.
-    u.MemoCreateUSB.SetHint(WorkspaceFor(sysinfo::TemporaryFolder()).CreateUsbLogFile);
+    u.MemoCreateUSB.SetHint(
+        WorkspaceFor(sysinfo::TemporaryFolder(), sysinfo::SystemFolder()).CreateUsbLogFile);
 
     u.JvTimerCreateUSB.SetInterval(500);
     u.JvTimerCreateUSB.OnTimer = [this] { JvTimerCreateUSBTimer(); };
