@@ -86,6 +86,8 @@ class TMainForm : public ui::Form {
     char FindFreeDriveLetter();
 
     // ---- source: type, drives, mounting (source/)
+    // Next on "Select source": stays without a usable source, else prepares the module pages.
+    void JvWizardInteriorPage2NextButtonClick(bool& stop);
     void JvRadioGroupModeClick();
     void DetectDistroKind(char drive);
     // The mount request, as a press of Mount runs it.
@@ -97,6 +99,25 @@ class TMainForm : public ui::Form {
     // ---- customise: module lists and gauge (customise/)
     // The expected size of the new image, in bytes.
     std::int64_t EstimateImageSize();
+    // The gauge shows the estimate in whole MB.
+    void UpdateSizeGauge();
+    // Start-up: the local browser of "Add modules" on its drive and folder.
+    void ShowLocalBrowserAtStart();
+    void JvXPButtonAddClick();
+    void JvFileListBox2DblClick();
+    void JvXPButtonOopsAddClick();
+    void JvListBoxModulesDblClick();
+    void JvListBoxOptionalDblClick();
+    void JvListBoxExtraDblClick();
+    void JvXPButtonRemoveClick();
+    void JvFileListBox1DblClick();
+    void JvXPButtonOopsRemoveClick();
+    void JvListBox1DblClick();
+    void JvFileListBox2Change();
+    void JvFileListBox1Change();
+    void JvPageControl1Change();
+    void JvDirectoryListBox1Change();
+    void LMDProgressFill1MouseMove();
 
     // ---- customise: boot options, root copy, wallpaper, passwords (customise/)
     // false: rewrites BootConfigFile with the chosen options; true: writes the stick's

@@ -1,10 +1,51 @@
 #pragma once
 // The controls of the "Add modules" and "Remove modules" pages.
+#include "razoviv/customise/ModulesRules.h"
+#include "ui/Button.h"
+#include "ui/DriveCombo.h"
+#include "ui/FileView.h"
+#include "ui/FolderTree.h"
+#include "ui/Gauge.h"
+#include "ui/Label.h"
+#include "ui/ListBox.h"
+#include "ui/Splitter.h"
+#include "ui/TabControl.h"
 
 namespace kelvra::razoviv {
 
-struct AddModulesPage {};
+struct AddModulesPage {
+    // The tabs of JvPageControl1.
+    enum { TabSheetModDir = 0, TabSheetOptDir = 1, TabSheetExtraDir = 2 };
 
-struct RemoveModulesPage {};
+    ui::DriveCombo JvDriveCombo2;
+    ui::FolderTree JvDirectoryListBox2;
+    ui::Splitter SplitterFolders; // between the folder column and the file view
+    ui::Label Panel8;
+    ui::FileView JvFileListBox2;
+    ui::Splitter SplitterPanes; // between the left pane and the lists
+    ui::Button JvXPButtonAdd;
+    ui::Button JvXPButtonOopsAdd;
+    ui::Label Panel9;
+    ui::TabControl JvPageControl1;
+    ui::ListBox JvListBoxModules;
+    ui::ListBox JvListBoxOptional;
+    ui::ListBox JvListBoxExtra;
+    ui::Gauge LMDProgressFill1;
+    PaneWidths panes{};
+};
+
+struct RemoveModulesPage {
+    ui::DriveCombo JvDriveCombo1;
+    ui::FolderTree JvDirectoryListBox1;
+    ui::Splitter SplitterFolders;
+    ui::Label Panel24;
+    ui::FileView JvFileListBox1;
+    ui::Splitter SplitterPanes;
+    ui::Button JvXPButtonRemove;
+    ui::Button JvXPButtonOopsRemove;
+    ui::Label Panel21;
+    ui::ListBox JvListBox1;
+    PaneWidths panes{};
+};
 
 } // namespace kelvra::razoviv

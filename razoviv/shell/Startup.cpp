@@ -72,6 +72,7 @@ void TMainForm::FormCreate() {
     // The "Add modules" page opens its local browser here.
     localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
     localBrowserFolder_ = sysinfo::DocumentsFolder();
+    ShowLocalBrowserAtStart();
 
     const bool complete = PrepareWorkspace();
     if (const std::string problem = WorkspaceProblem(WorkDir); !problem.empty()) {

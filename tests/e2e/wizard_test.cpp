@@ -3,6 +3,7 @@
 // kept in the build tree, and ended with Cancel.
 #include "Automation.h"
 #include "common/Unicode.h"
+#include "support/PrefixDrive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -52,6 +53,13 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     for (const char* tool : {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+    // "Select source" goes on only with a source: a Vrel disc in the first CD drive.
+    char letter = 'D';
+    while (letter < 'Z' && kelvra::test::DriveInUse(letter))
+        ++letter;
+    kelvra::test::PrefixDrive disc(letter, DRIVE_CDROM);
+    ASSERT_TRUE(disc.Defined());
+    ASSERT_TRUE(WriteBytes(disc.Root() + "livecd.sgn", "Vrel"));
 
     Program app = Program::Start(exe);
     ASSERT_TRUE(app);

@@ -58,6 +58,21 @@ class ProgramFolder {
 };
 
 // The form over a program folder, with its kills recorded instead of carried out.
+// A Vrel disc in the first CD drive, so that Next on "Select source" goes on.
+struct VrelDisc {
+    static char FreeLetter() {
+        char letter = 'D';
+        while (letter < 'Z' && test::DriveInUse(letter))
+            ++letter;
+        return letter;
+    }
+    VrelDisc() : drive(FreeLetter(), DRIVE_CDROM) {
+        EXPECT_TRUE(drive.Defined());
+        test::WriteBytes(drive.Root() + "livecd.sgn", "Vrel");
+    }
+    test::PrefixDrive drive;
+};
+
 struct Wizard {
     explicit Wizard(bool cdrecord = true, bool syslinux = true, bool show = true)
         : folder(cdrecord, syslinux) {
@@ -178,6 +193,7 @@ TEST(RazovivFrame, NextAndBackWalkTheEnabledPagesForTheToolsPresent) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "cdrecord " << c.cdrecord << ", syslinux " << c.syslinux);
+        VrelDisc disc;
         Wizard w(c.cdrecord, c.syslinux);
         ASSERT_TRUE(w.started);
         std::vector<std::string> forward{w.ActiveCaption()};
@@ -215,6 +231,7 @@ TEST(RazovivFrame, LastPageOffersBackAndFinishOnly) {
 }
 
 TEST(RazovivFrame, WebLinkFollowsThePage) {
+    VrelDisc disc;
     Wizard w;
     ASSERT_TRUE(w.started);
     ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;

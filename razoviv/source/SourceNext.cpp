@@ -1,0 +1,54 @@
+// Next on "Select source": without a usable source the wizard stays; otherwise the module
+// pages are pointed at the source tree and its layout.
+#include "razoviv/RazovivMainForm.h"
+
+#include "common/BatchText.h"
+#include "razoviv/customise/ModulesRules.h"
+#include "razoviv/shell/StartupRules.h"
+#include "ui/Prompt.h"
+
+namespace kelvra::razoviv {
+
+void TMainForm::JvWizardInteriorPage2NextButtonClick(bool& /*stop*/) {
+    JvStatusBar1.SetSimpleText("");
+    // The wizard's own step forward from the page before lands on this page again.
+    auto stayOnPage = [this](const char* message) {
+        ui::ShowMessage(Handle(), message, std::string(kMessageCaption),
+                        MB_OK | MB_ICONINFORMATION);
+        JvWizard1.SetActivePage(JvWizardInteriorPage1);
+    };
+    auto showSourceFolder = [this](char drive) {
+        if (drive)
+            RemoveModules.JvDirectoryListBox1.SetDirectory(std::string(1, drive) + ":\\Modules");
+    };
+
+    if (SourceMode == smFileDisk || SourceMode == smDaemonTools) {
+        const std::string image = Source.JvFilenameEditISOFilename.FileName();
+        if (image.empty()) {
+            stayOnPage("Please select an ISO file first or download one from the internet..");
+            return;
+        }
+        // Whatever the mount's outcome, the wizard goes on; the lists follow DistroKind.
+        if (!ImageMounted)
+            JvXPButtonMountClick();
+        showSourceFolder(SourceMode == smFileDisk ? MountDrive
+                                                  : RemoveModules.JvDriveCombo1.Drive());
+        AddModules.JvDirectoryListBox2.SetDirectory(FolderOf(image));
+        UpdateSizeGauge();
+    } else {
+        const char disc = Source.JvDriveComboCDROM.Drive();
+        DetectDistroKind(disc);
+        if (DistroKind == 0) {
+            stayOnPage("Please insert a Vrel CD-Rom in the selected CD/DVD drive.");
+            return;
+        }
+        RemoveModules.JvDriveCombo1.Refresh();
+        RemoveModules.JvDriveCombo1.SetDrive(disc);
+        showSourceFolder(disc);
+    }
+
+    for (ui::FileView* view : {&RemoveModules.JvFileListBox1, &AddModules.JvFileListBox2})
+        view->SetMask(SourceMask(DistroKind, view->Mask()));
+}
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,236 @@
+// The module pages as a user meets them: a Vrel disc in a CD drive of the prefix, Next from
+// "Select source" to "Add modules", a folder of the user's own opened in the local browser,
+// files put on the lists and taken back, an installed module marked for removal. Screenshots
+// of both pages are kept in the build tree.
+#include "Automation.h"
+#include "common/Unicode.h"
+#include "support/PrefixDrive.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kelvra::e2e;
+
+namespace {
+
+const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
+const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
+const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
+// Spaces, batch metacharacters and a letter outside ASCII.
+const char* const kAwkwardName = "Kelvra e2e Mods & 100% !^()' \xC3\xA9";
+
+char FreeLetterFrom(char letter) {
+    while (letter <= 'Z' && kelvra::test::DriveInUse(letter))
+        ++letter;
+    return letter;
+}
+
+std::string DocumentsFolder() {
+    wchar_t path[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, path)))
+        return {};
+    return kelvra::Narrow(path);
+}
+
+// A folder with files, removed with everything in it at the end.
+struct Folder {
+    Folder(std::string path, const std::vector<std::string>& files) : path(std::move(path)) {
+        std::filesystem::create_directories(kelvra::Widen(this->path));
+        for (const std::string& f : files)
+            WriteBytes(this->path + "\\" + f, "module " + f);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(kelvra::Widen(path), ignored);
+    }
+    std::string path;
+};
+
+// List box items, as the user reads them (trimmed of the folder tree's indentation). Empty
+// when the program changes the list while it is read: the callers wait and read again.
+std::vector<std::string> ListItems(const Window& list) {
+    std::vector<std::string> items;
+    LRESULT n = SendMessageW(list.Handle(), LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+        LRESULT length = SendMessageW(list.Handle(), LB_GETTEXTLEN, i, 0);
+        if (length < 0)
+            return {};
+        std::wstring text(length + 1, L'\0');
+        LRESULT got =
+            SendMessageW(list.Handle(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        if (got < 0 || got > length)
+            return {};
+        text.resize(got);
+        std::string item = kelvra::Narrow(text);
+        const size_t start = item.find_first_not_of(' ');
+        items.push_back(start == std::string::npos ? std::string() : item.substr(start));
+    }
+    return items;
+}
+
+// A double-click on the item of a list box, where the user would click it.
+bool DoubleClickItem(const Window& list, const std::string& item) {
+    const std::vector<std::string> items = ListItems(list);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] != item)
+            continue;
+        SendMessageW(list.Handle(), LB_SETTOPINDEX, i, 0);
+        int top = static_cast<int>(SendMessageW(list.Handle(), LB_GETTOPINDEX, 0, 0));
+        int height = static_cast<int>(SendMessageW(list.Handle(), LB_GETITEMHEIGHT, 0, 0));
+        LPARAM at = MAKELPARAM(10, (static_cast<int>(i) - top) * height + height / 2);
+        PostMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(list.Handle(), WM_LBUTTONUP, 0, at);
+        PostMessageW(list.Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageW(list.Handle(), WM_LBUTTONUP, 0, at);
+        return true;
+    }
+    return false;
+}
+
+// Picks an entry of a file view or list with the keyboard (Home: the first one).
+void PressKey(const Window& control, WPARAM key) {
+    PostMessageW(control.Handle(), WM_KEYDOWN, key, 1);
+    PostMessageW(control.Handle(), WM_KEYUP, key, 0xC0000001);
+}
+
+// The folder tree is the leftmost list box of a page; the lists lie to the right of the view.
+Window LeftmostListBox(const Window& page) {
+    Window leftmost;
+    for (const Window& w : page.Children("ListBox"))
+        if (!leftmost || w.ScreenRect().left < leftmost.ScreenRect().left)
+            leftmost = w;
+    return leftmost;
+}
+
+// The list on show: on "Add modules" the one of the active tab.
+Window VisibleList(const Window& page, const Window& folderTree) {
+    for (const Window& w : page.Children("ListBox"))
+        if (w.Visible() && !(w == folderTree))
+            return w;
+    return Window();
+}
+
+int FileViewCount(const Window& view) {
+    return static_cast<int>(SendMessageW(view.Handle(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string ShownPage(const Window& main) {
+    for (const Window& w : main.Children("KelvraWindow"))
+        if (w.Visible() && !w.Text().empty())
+            return w.Text();
+    return {};
+}
+
+bool Screenshot(const Window& main, const std::string& name) {
+    RedrawWindow(main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return SaveScreenshot(main, kScreenshots + name);
+}
+
+TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
+    // The disc: a Vrel tree of kind 5 in a CD drive, the first one the program lists.
+    kelvra::test::PrefixDrive disc(FreeLetterFrom('D'), DRIVE_CDROM);
+    ASSERT_TRUE(disc.Defined());
+    const std::string root = disc.Root();
+    for (const char* folder : {"base", "modules", "optional", "extra"})
+        CreateDirectoryW(kelvra::Widen(root + folder).c_str(), nullptr);
+    for (const char* file : {"livecd.sgn", "base\\bin.mo", "modules\\office.mo",
+                             "modules\\games.mo", "optional\\devel.mo", "extra\\README.txt"})
+        ASSERT_TRUE(WriteBytes(root + file, std::string(4096, 'v')));
+    // The user's own modules, in a folder of the documents folder where the browser starts.
+    const std::string documents = DocumentsFolder();
+    ASSERT_FALSE(documents.empty());
+    Folder mine(documents + "\\" + kAwkwardName, {"kde.mo", "koffice.mo", "notes.txt"});
+
+    ScratchFolder folder("kelvra-e2e-modules");
+    const std::string exe = folder.Path() + "KelvraRazoviv.exe";
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kProgramExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kIsolinuxBin).c_str(),
+                          kelvra::Widen(folder.Path() + "isolinux.bin").c_str(), FALSE));
+    ASSERT_TRUE(WriteBytes(folder.Path() + "Mkisofs.exe", "stand-in"));
+    CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+
+    Program app = Program::Start(exe);
+    ASSERT_TRUE(app);
+    Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    ASSERT_TRUE(main);
+    Window next = main.Find("Button", "&Next >");
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    EXPECT_EQ(main.Find("ComboBox", 0).SelectedItem().substr(0, 2), root.substr(0, 2));
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Add modules"; })) << ShownPage(main);
+
+    Window addPage = main.Find("KelvraWindow", "Add modules");
+    Window folders = LeftmostListBox(addPage);
+    Window view = addPage.Find("SysListView32", 0);
+    Window modules = VisibleList(addPage, folders);
+    ASSERT_TRUE(folders && view && modules);
+
+    // Into the user's folder: the view shows its .mo files only.
+    ASSERT_TRUE(WaitFor([&] { return DoubleClickItem(folders, kAwkwardName); }));
+    ASSERT_TRUE(WaitFor([&] { return FileViewCount(view) == 2; })) << FileViewCount(view);
+
+    // The first module onto /modules.
+    PressKey(view, VK_HOME);
+    ASSERT_TRUE(addPage.Find("Button", "Add =>").Click());
+    std::vector<std::string> modulesItems;
+    ASSERT_TRUE(WaitFor([&] {
+        modulesItems = ListItems(modules);
+        return modulesItems.size() == 1;
+    }));
+    EXPECT_EQ(modulesItems[0], mine.path + "\\kde.mo");
+    EXPECT_EQ(FileViewCount(view), 1);
+
+    // /extra shows every file that is not listed; notes.txt goes there.
+    // To the third tab with the keyboard.
+    Window tabs = addPage.Find("SysTabControl32", 0);
+    PressKey(tabs, VK_RIGHT);
+    PressKey(tabs, VK_RIGHT);
+    ASSERT_TRUE(WaitFor([&] { return FileViewCount(view) == 2; })) << FileViewCount(view);
+    EXPECT_FALSE(modules.Visible());
+    Window extra = VisibleList(addPage, folders);
+    ASSERT_TRUE(extra);
+    PressKey(view, VK_END);
+    ASSERT_TRUE(addPage.Find("Button", "Add =>").Click());
+    std::vector<std::string> extraItems;
+    ASSERT_TRUE(WaitFor([&] {
+        extraItems = ListItems(extra);
+        return extraItems.size() == 1;
+    }));
+    EXPECT_EQ(extraItems[0], mine.path + "\\notes.txt");
+    EXPECT_TRUE(Screenshot(main, "modules-add.png"));
+
+    // Taken back: the file shows again.
+    SendMessageW(extra.Handle(), LB_SETCURSEL, 0, 0);
+    ASSERT_TRUE(addPage.Find("Button", "<= Remove").Click());
+    ASSERT_TRUE(WaitFor([&] { return SendMessageW(extra.Handle(), LB_GETCOUNT, 0, 0) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return FileViewCount(view) == 2; })) << FileViewCount(view);
+
+    // "Remove modules": the disc's \Modules; games.mo marked for removal.
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Remove modules"; }));
+    Window removePage = main.Find("KelvraWindow", "Remove modules");
+    Window installed = removePage.Find("SysListView32", 0);
+    Window removal = VisibleList(removePage, LeftmostListBox(removePage));
+    ASSERT_TRUE(WaitFor([&] { return FileViewCount(installed) == 2; }));
+    PressKey(installed, VK_HOME);
+    ASSERT_TRUE(removePage.Find("Button", "Remove =>").Click());
+    std::vector<std::string> removalItems;
+    ASSERT_TRUE(WaitFor([&] {
+        removalItems = ListItems(removal);
+        return removalItems.size() == 1;
+    }));
+    EXPECT_EQ(removalItems[0], root + "Modules\\games.mo");
+    EXPECT_EQ(FileViewCount(installed), 1);
+    EXPECT_TRUE(Screenshot(main, "modules-remove.png"));
+
+    app.Terminate();
+}
+
+} // namespace

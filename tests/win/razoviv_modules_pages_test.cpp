@@ -1,0 +1,459 @@
+// The source page's Next and the module pages in-process: a Vrel tree on a drive letter of the
+// test prefix stands in for the disc or the mounted image; local module files lie in a folder
+// whose name holds characters that batch files and code pages trip over.
+#include "razoviv_startup_fixture.h"
+
+#include "razoviv/customise/ModulesRules.h"
+#include "razoviv/shell/SystemInfo.h"
+#include "support/Pump.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kelvra {
+namespace {
+
+using razoviv::TMainForm;
+using test::PrefixDrive;
+using test::ProgramFolder;
+using test::StartedForm;
+using test::TempFolder;
+
+constexpr std::int64_t MiB = 1024 * 1024;
+const std::vector<std::string> kRequired = {"isolinux.bin", "Mkisofs.exe"};
+// Spaces, batch metacharacters and a letter outside ASCII.
+const char* const kAwkwardName = "My Mods & 100% !^()' \xC3\xA9";
+
+void MakeFolder(const std::string& path) {
+    CreateDirectoryW(Widen(path).c_str(), nullptr);
+}
+
+// A file of the given size that takes no room on disk (the size is all the estimate reads).
+void MakeFile(const std::string& path, std::int64_t size = 16) {
+    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+}
+
+// A Vrel tree laid out like the sample image: markers of the kind, module files in /modules
+// and /optional, a few files in /extra.
+void MakeVrelTree(const std::string& root, int kind) {
+    const std::string ext = kind == 4 ? ".img" : ".mo";
+    for (const char* folder : {"base", "modules", "optional", "extra"})
+        MakeFolder(root + folder);
+    if (kind == 5)
+        MakeFile(root + "livecd.sgn");
+    MakeFile(root + "base\\bin" + ext);
+    MakeFile(root + "modules\\office" + ext, 2 * MiB);
+    MakeFile(root + "modules\\games" + ext, 50 * MiB);
+    MakeFile(root + "modules\\notes.txt");
+    MakeFile(root + "optional\\devel" + ext);
+    MakeFile(root + "extra\\README.txt");
+    MakeFile(root + "extra\\tool.mo");
+}
+
+std::vector<std::string> Items(const ui::FileView& view) {
+    return view.Items();
+}
+
+// The wizard on "Select source", with its prompts answered.
+struct Wizard {
+    Wizard() : s(folder) {
+        EXPECT_TRUE(s.started);
+        form().JvWizard1.SetActivePage(form().JvWizardInteriorPage2);
+    }
+    TMainForm& form() { return *s.form; }
+    std::string Active() { return form().JvWizard1.ActivePage()->Caption(); }
+    void Next() { SendMessageW(Button(ui::WizardButton::Next), BM_CLICK, 0, 0); }
+    HWND Button(ui::WizardButton b) { return form().JvWizard1.ButtonOf(b).Handle(); }
+    void Click(ui::Button& button) { SendMessageW(button.Handle(), BM_CLICK, 0, 0); }
+    // Picks the item of the view by name, as a click on it does.
+    void Select(ui::FileView& view, const std::string& name) {
+        const auto& items = view.Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] == name) {
+                ListView_SetItemState(view.Handle(), static_cast<int>(i),
+                                      LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                return;
+            }
+        ADD_FAILURE() << name << " is not shown";
+    }
+    void ChooseTab(int tab) {
+        // As the user's click: the control changes the tab and tells its parent.
+        TabCtrl_SetCurSel(form().AddModules.JvPageControl1.Handle(), tab);
+        NMHDR header{form().AddModules.JvPageControl1.Handle(), 0,
+                     static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(form().JvWizardInteriorPage3.Handle(), WM_NOTIFY, 0,
+                     reinterpret_cast<LPARAM>(&header));
+    }
+    // The image source, as after a mount of the file that left its tree at MountDrive.
+    void MountedImage(const std::string& image, std::int16_t kind) {
+        form().Source.JvRadioGroupMode.SetItemEnabled(1, true);
+        form().Source.JvRadioGroupMode.SetItemIndex(1);
+        form().Source.JvFilenameEditISOFilename.SetFileName(image);
+        form().ImageMounted = true;
+        form().DistroKind = kind;
+    }
+
+    ProgramFolder folder{kRequired};
+    StartedForm s;
+};
+
+TEST(ModulesSourceNext, ACdWithAVrelTreeLeadsToAddModulesWithMasksOfItsKind) {
+    for (int kind : {5, 4}) {
+        SCOPED_TRACE(kind);
+        PrefixDrive disc('R', DRIVE_CDROM);
+        ASSERT_TRUE(disc.Defined());
+        MakeVrelTree(disc.Root(), kind);
+        if (kind == 4) // a disc holding both markers would be kind 5
+            DeleteFileW(Widen(disc.Root() + "livecd.sgn").c_str());
+        Wizard w;
+        TMainForm& f = w.form();
+        f.Source.JvDriveComboCDROM.Refresh();
+        ASSERT_TRUE(f.Source.JvDriveComboCDROM.SetDrive('R'));
+        const int gaugeBefore = f.AddModules.LMDProgressFill1.Value();
+
+        w.Next();
+
+        EXPECT_TRUE(w.s.prompts.messages.empty());
+        EXPECT_EQ(w.Active(), "Add modules");
+        EXPECT_EQ(f.DistroKind, kind);
+        const std::string ext = kind == 4 ? ".img" : ".mo";
+        EXPECT_EQ(f.RemoveModules.JvFileListBox1.Mask(), "*" + ext);
+        EXPECT_EQ(f.AddModules.JvFileListBox2.Mask(), "*" + ext);
+        EXPECT_EQ(f.RemoveModules.JvDriveCombo1.Drive(), 'R');
+        EXPECT_EQ(f.RemoveModules.JvDirectoryListBox1.Directory(), "R:\\Modules");
+        EXPECT_EQ(Items(f.RemoveModules.JvFileListBox1),
+                  (std::vector<std::string>{"games" + ext, "office" + ext}));
+        // A disc source leaves the gauge as it was.
+        EXPECT_EQ(gaugeBefore, razoviv::kGaugeStart);
+        EXPECT_EQ(f.AddModules.LMDProgressFill1.Value(), gaugeBefore);
+    }
+}
+
+TEST(ModulesSourceNext, WithoutAUsableSourceTheWizardStaysWithItsMessage) {
+    PrefixDrive emptyDrive('R', DRIVE_CDROM);
+    ASSERT_TRUE(emptyDrive.Defined());
+    {
+        Wizard w;
+        w.form().Source.JvDriveComboCDROM.Refresh();
+        ASSERT_TRUE(w.form().Source.JvDriveComboCDROM.SetDrive('R'));
+        w.Next();
+        EXPECT_EQ(w.Active(), "Select source");
+        ASSERT_EQ(w.s.prompts.messages.size(), 1u);
+        EXPECT_EQ(w.s.prompts.messages[0].text,
+                  "Please insert a Vrel CD-Rom in the selected CD/DVD drive.");
+        EXPECT_EQ(w.s.prompts.messages[0].caption, "Kelvra creator");
+        EXPECT_EQ(w.s.prompts.messages[0].flags & MB_ICONMASK,
+                  static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_EQ(w.form().DistroKind, 0);
+    }
+    {
+        Wizard w;
+        w.MountedImage("", 5);
+        w.form().ImageMounted = false;
+        w.Next();
+        EXPECT_EQ(w.Active(), "Select source");
+        ASSERT_EQ(w.s.prompts.messages.size(), 1u);
+        EXPECT_EQ(w.s.prompts.messages[0].text,
+                  "Please select an ISO file first or download one from the internet..");
+        EXPECT_EQ(w.s.prompts.messages[0].flags & MB_ICONMASK,
+                  static_cast<UINT>(MB_ICONINFORMATION));
+    }
+}
+
+TEST(ModulesSourceNext, AnImageSourcePointsThePagesAtTheMountAndTheImagesFolder) {
+    TempFolder local;
+    const std::string images = local.path() + kAwkwardName;
+    MakeFolder(images);
+    const std::string image = images + "\\vrel.iso";
+    MakeFile(image, 123456789);
+    MakeFile(images + "\\kde.mo");
+    MakeFile(images + "\\gnome.img");
+
+    struct Case {
+        std::int16_t kind;
+        const char* mask;
+        std::vector<std::string> local, installed;
+    } cases[] = {
+        {5, "*.mo", {"kde.mo"}, {"games.mo", "office.mo"}},
+        {4, "*.img", {"gnome.img"}, {}},
+        // Not a Vrel image (or the mount failed): the wizard still goes on, with empty views.
+        {0, "*.Dummy", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Wizard w;
+        TMainForm& f = w.form();
+        PrefixDrive mounted(f.MountDrive, DRIVE_CDROM);
+        ASSERT_TRUE(mounted.Defined());
+        MakeVrelTree(mounted.Root(), 5);
+        w.MountedImage(image, c.kind);
+
+        w.Next();
+
+        EXPECT_TRUE(w.s.prompts.messages.empty());
+        EXPECT_EQ(w.Active(), "Add modules");
+        EXPECT_EQ(f.RemoveModules.JvDirectoryListBox1.Directory(),
+                  std::string(1, f.MountDrive) + ":\\Modules");
+        EXPECT_EQ(f.AddModules.JvDirectoryListBox2.Directory(), images);
+        EXPECT_EQ(f.AddModules.JvFileListBox2.Mask(), c.mask);
+        EXPECT_EQ(f.RemoveModules.JvFileListBox1.Mask(), c.mask);
+        EXPECT_EQ(Items(f.AddModules.JvFileListBox2), c.local);
+        EXPECT_EQ(Items(f.RemoveModules.JvFileListBox1), c.installed);
+        // 123456789 bytes are 117 whole MB, and the hint says so.
+        EXPECT_EQ(f.AddModules.LMDProgressFill1.Value(), 117);
+        SendMessageW(f.AddModules.LMDProgressFill1.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(f.AddModules.LMDProgressFill1.Hint(), "Current ISO size is 117Mb");
+    }
+}
+
+// The wizard on "Add modules" over an image of 300 MB, with the local folder on view.
+struct OnModulePages : Wizard {
+    OnModulePages() {
+        images = local.path() + kAwkwardName;
+        MakeFolder(images);
+        MakeFile(images + "\\vrel.iso", 300 * MiB);
+        MakeFile(images + "\\a.mo", 1 * MiB);
+        MakeFile(images + "\\b.mo", 2 * MiB);
+        MakeFile(images + "\\c.img", 4 * MiB);
+        MakeFile(images + "\\notes.txt", 8 * MiB);
+        EXPECT_TRUE(mounted.Defined());
+        MakeVrelTree(mounted.Root(), 5);
+        MountedImage(images + "\\vrel.iso", 5);
+        Next();
+        EXPECT_EQ(Active(), "Add modules");
+    }
+    razoviv::AddModulesPage& add() { return form().AddModules; }
+    razoviv::RemoveModulesPage& remove() { return form().RemoveModules; }
+    int Gauge() { return add().LMDProgressFill1.Value(); }
+    std::string Local(const std::string& name) { return images + "\\" + name; }
+
+    TempFolder local;
+    std::string images;
+    PrefixDrive mounted{form().MountDrive, DRIVE_CDROM};
+};
+
+TEST(ModulesAdd, EachTabTakesFilesAndGivesThemBackWithTheGaugeFollowing) {
+    OnModulePages p;
+    auto& a = p.add();
+    EXPECT_EQ(p.Gauge(), 300);
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"a.mo", "b.mo"}));
+
+    // /modules: a button press.
+    p.Select(a.JvFileListBox2, "a.mo");
+    p.Click(a.JvXPButtonAdd);
+    EXPECT_EQ(a.JvListBoxModules.Items(), (std::vector<std::string>{p.Local("a.mo")}));
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"b.mo"}));
+    EXPECT_EQ(p.Gauge(), 301);
+
+    // /optional: a double-click on the file.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetOptDir);
+    EXPECT_EQ(a.JvXPButtonAdd.Hint(), "Add the selected module to the /optional directory");
+    EXPECT_EQ(a.JvPageControl1.Hint(), "Modules in the /optional directory are NOT inserted "
+                                       "automaticly. You can insert them manually.");
+    EXPECT_EQ(a.JvListBoxOptional.Hint(), a.JvPageControl1.Hint());
+    EXPECT_EQ(a.Panel8.Text(), " Available modules");
+    p.Select(a.JvFileListBox2, "b.mo");
+    a.JvFileListBox2.OnDblClick();
+    EXPECT_EQ(a.JvListBoxOptional.Items(), (std::vector<std::string>{p.Local("b.mo")}));
+    EXPECT_EQ(p.Gauge(), 303);
+
+    // /extra shows every file that is not listed yet.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetExtraDir);
+    EXPECT_EQ(a.JvFileListBox2.Mask(), "*.*");
+    EXPECT_EQ(a.Panel8.Text(), " Available files");
+    EXPECT_EQ(a.JvXPButtonOopsAdd.Hint(), "Remove the selected file from the /extra directory");
+    EXPECT_EQ(Items(a.JvFileListBox2),
+              (std::vector<std::string>{"c.img", "notes.txt", "vrel.iso"}));
+    p.Select(a.JvFileListBox2, "notes.txt");
+    p.Click(a.JvXPButtonAdd);
+    EXPECT_EQ(a.JvListBoxExtra.Items(), (std::vector<std::string>{p.Local("notes.txt")}));
+    EXPECT_EQ(p.Gauge(), 311);
+
+    // Listed files stay hidden after a trip to another folder and back.
+    a.JvDirectoryListBox2.SetDirectory(p.local.path());
+    a.JvDirectoryListBox2.SetDirectory(p.images);
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"c.img", "vrel.iso"}));
+
+    // Back on /modules only .mo files, and both are listed.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetModDir);
+    EXPECT_EQ(a.JvFileListBox2.Mask(), "*.mo");
+    EXPECT_TRUE(Items(a.JvFileListBox2).empty());
+
+    // Taking back: the button on /modules, a double-click on /optional.
+    a.JvListBoxModules.SetItemIndex(0);
+    p.Click(a.JvXPButtonOopsAdd);
+    EXPECT_EQ(a.JvListBoxModules.Count(), 0);
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"a.mo"}));
+    EXPECT_EQ(p.Gauge(), 310);
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetOptDir);
+    a.JvListBoxOptional.SetItemIndex(0);
+    a.JvListBoxOptional.OnDblClick();
+    EXPECT_EQ(a.JvListBoxOptional.Count(), 0);
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"a.mo", "b.mo"}));
+    EXPECT_EQ(p.Gauge(), 308);
+
+    // Nothing selected: nothing is added, nothing taken back.
+    p.Click(a.JvXPButtonAdd);
+    p.Click(a.JvXPButtonOopsAdd);
+    EXPECT_EQ(a.JvListBoxOptional.Count(), 0);
+    EXPECT_EQ(a.JvListBoxExtra.Count(), 1);
+}
+
+TEST(ModulesAdd, ATakenBackFileShowsOnlyInItsFolderAndUnderTheMask) {
+    OnModulePages p;
+    auto& a = p.add();
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetExtraDir);
+    p.Select(a.JvFileListBox2, "c.img");
+    p.Click(a.JvXPButtonAdd);
+    // Taken back while the view shows module files only: c.img stays out of sight.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetModDir);
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetExtraDir);
+    a.JvListBoxExtra.SetItemIndex(0);
+    a.JvDirectoryListBox2.SetDirectory(p.local.path());
+    p.Click(a.JvXPButtonOopsAdd);
+    EXPECT_EQ(a.JvListBoxExtra.Count(), 0);
+    EXPECT_TRUE(Items(a.JvFileListBox2).empty());
+    a.JvDirectoryListBox2.SetDirectory(p.images);
+    EXPECT_EQ(Items(a.JvFileListBox2),
+              (std::vector<std::string>{"a.mo", "b.mo", "c.img", "notes.txt", "vrel.iso"}));
+}
+
+TEST(ModulesAdd, AListedFileThatIsDeletedNoLongerCounts) {
+    OnModulePages p;
+    auto& a = p.add();
+    p.Select(a.JvFileListBox2, "b.mo");
+    p.Click(a.JvXPButtonAdd);
+    EXPECT_EQ(p.form().EstimateImageSize(), 302 * MiB);
+    DeleteFileW(Widen(p.Local("b.mo")).c_str());
+    EXPECT_EQ(p.form().EstimateImageSize(), 300 * MiB);
+    EXPECT_EQ(a.JvListBoxModules.Count(), 1); // the entry stays
+    // The image itself gone: 0 whatever the lists hold.
+    DeleteFileW(Widen(p.Local("vrel.iso")).c_str());
+    EXPECT_EQ(p.form().EstimateImageSize(), 0);
+}
+
+TEST(ModulesEstimate, AnImageBeyondFourGigabytesIsCountedWhole) {
+    OnModulePages p;
+    MakeFile(p.Local("vrel.iso"), 5LL * 1024 * MiB);
+    EXPECT_EQ(p.form().EstimateImageSize(), 5LL * 1024 * MiB);
+    p.Select(p.add().JvFileListBox2, "a.mo");
+    p.Click(p.add().JvXPButtonAdd);
+    EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
+}
+
+TEST(ModulesRemove, MarkingAndUnmarkingInstalledFiles) {
+    OnModulePages p;
+    auto& r = p.remove();
+    const std::string modules = std::string(1, p.form().MountDrive) + ":\\Modules";
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"games.mo", "office.mo"}));
+
+    p.Select(r.JvFileListBox1, "games.mo");
+    p.Click(r.JvXPButtonRemove);
+    EXPECT_EQ(r.JvListBox1.Items(), (std::vector<std::string>{modules + "\\games.mo"}));
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"office.mo"}));
+    // Marking does not move the gauge; the next add does, by 1 MB less the 50 MB marked.
+    EXPECT_EQ(p.Gauge(), 300);
+    p.Select(p.add().JvFileListBox2, "a.mo");
+    p.Click(p.add().JvXPButtonAdd);
+    EXPECT_EQ(p.Gauge(), 251);
+
+    // A double-click marks too.
+    p.Select(r.JvFileListBox1, "office.mo");
+    r.JvFileListBox1.OnDblClick();
+    EXPECT_EQ(r.JvListBox1.Count(), 2);
+    EXPECT_TRUE(Items(r.JvFileListBox1).empty());
+
+    // The folder extra at the root shows every file; other folders module files only.
+    const std::string root = std::string(1, p.form().MountDrive) + ":\\";
+    r.JvDirectoryListBox1.SetDirectory(root + "extra");
+    EXPECT_EQ(r.JvFileListBox1.Mask(), "*.*");
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"README.txt", "tool.mo"}));
+    r.JvDirectoryListBox1.SetDirectory(root + "optional");
+    EXPECT_EQ(r.JvFileListBox1.Mask(), "*.mo");
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"devel.mo"}));
+
+    // Unmarking: the button, then a double-click; a file shows again in its own folder.
+    r.JvListBox1.SetItemIndex(1);
+    p.Click(r.JvXPButtonOopsRemove);
+    EXPECT_EQ(r.JvListBox1.Items(), (std::vector<std::string>{modules + "\\games.mo"}));
+    r.JvDirectoryListBox1.SetDirectory(modules);
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"office.mo"}));
+    r.JvListBox1.SetItemIndex(0);
+    r.JvListBox1.OnDblClick();
+    EXPECT_EQ(r.JvListBox1.Count(), 0);
+    EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"games.mo", "office.mo"}));
+}
+
+TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {
+    Wizard w;
+    auto& a = w.form().AddModules;
+    EXPECT_EQ(a.JvDirectoryListBox2.Directory(), razoviv::sysinfo::DocumentsFolder());
+    EXPECT_EQ(a.JvDriveCombo2.Drive(), a.JvDirectoryListBox2.Drive());
+    EXPECT_EQ(a.JvPageControl1.TabIndex(), razoviv::AddModulesPage::TabSheetModDir);
+    EXPECT_EQ(a.JvFileListBox2.Mask(), "*.img;*.mo");
+    EXPECT_EQ(w.form().RemoveModules.JvFileListBox1.Mask(), "*.img;*.mo");
+    EXPECT_EQ(a.LMDProgressFill1.Value(), 200);
+    EXPECT_EQ(a.LMDProgressFill1.Hint(), "Current ISO size is 200Mb");
+    EXPECT_EQ(a.JvXPButtonAdd.Hint(), "Add the selected module to the /module directory");
+    EXPECT_FALSE(w.form().RemoveModules.JvDriveCombo1.Enabled());
+}
+
+} // namespace
+} // namespace kelvra
+
+namespace kelvra {
+namespace {
+
+int DesignWidth(const ui::Control& control) {
+    RECT r{};
+    GetWindowRect(control.Handle(), &r);
+    return MulDiv(r.right - r.left, 96, ui::Scale(96));
+}
+
+// Drags the bar by dx design pixels, as the user does with the mouse.
+void Drag(const ui::Splitter& bar, int dx) {
+    SendMessageW(bar.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 20));
+    SendMessageW(bar.Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1 + ui::Scale(dx), 20));
+    SendMessageW(bar.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(1 + ui::Scale(dx), 20));
+}
+
+TEST(ModulesPages, SplittersResizeThePanesWithinTheirLimits) {
+    Wizard w;
+    auto& a = w.form().AddModules;
+    const int view = DesignWidth(a.JvFileListBox2), tabs = DesignWidth(a.JvPageControl1);
+    const int sheet = DesignWidth(a.JvListBoxModules);
+    Drag(a.SplitterPanes, 40);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), view + 40);
+    EXPECT_EQ(DesignWidth(a.JvPageControl1), tabs - 40);
+    EXPECT_EQ(DesignWidth(a.JvListBoxModules), sheet - 40); // the tab's list follows
+
+    // Far to the left: the folder column and the view keep 50 pixels each.
+    Drag(a.SplitterPanes, -400);
+    EXPECT_EQ(DesignWidth(a.JvDirectoryListBox2), razoviv::kMinColumn);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), razoviv::kMinFileView);
+    // Far to the right: the lists keep 100.
+    Drag(a.SplitterPanes, 600);
+    EXPECT_EQ(DesignWidth(a.JvPageControl1), razoviv::kMinRightPane);
+    Drag(a.SplitterFolders, 600);
+    EXPECT_EQ(DesignWidth(a.JvFileListBox2), razoviv::kMinFileView);
+
+    auto& r = w.form().RemoveModules;
+    const int list = DesignWidth(r.JvListBox1);
+    Drag(r.SplitterPanes, -30);
+    EXPECT_EQ(DesignWidth(r.JvListBox1), list + 30);
+}
+
+} // namespace
+} // namespace kelvra

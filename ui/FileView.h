@@ -1,0 +1,57 @@
+#pragma once
+#include "Control.h"
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kelvra::ui {
+
+// The files of one folder whose names match a mask ("*.img;*.mo"), by name, with the system's
+// icons. OnChange runs after every read of the folder (new folder, new mask, Update) and when
+// the selection moves to another item.
+class FileView : public Control {
+  public:
+    void Create(const Place& place);
+    std::function<void()> OnChange;
+    std::function<void()> OnDblClick;
+
+    // Both read the folder again.
+    void SetDirectory(const std::string& folder);
+    const std::string& Directory() const { return folder_; }
+    // Reads the folder again when the mask changes.
+    void SetMask(const std::string& mask);
+    const std::string& Mask() const { return mask_; }
+    void Update();
+
+    int Count() const { return static_cast<int>(names_.size()); }
+    const std::string& Item(int index) const { return names_[index]; }
+    const std::vector<std::string>& Items() const { return names_; }
+    // -1: nothing selected.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    void DeleteItem(int index) { DeleteItems({index}); }
+    // Indices in ascending order; the selection is cleared.
+    void DeleteItems(const std::vector<int>& indices);
+    // The folder and the selected item joined by one backslash; empty without a selection.
+    std::string FileName() const;
+
+    LRESULT OnNotify(NMHDR* header) override;
+
+  private:
+    void Read();
+    void Show();
+    int IconOf(const std::wstring& name);
+
+    std::string folder_, mask_ = "*.*";
+    std::vector<std::string> names_;
+    std::vector<std::wstring> wideNames_;
+    std::unordered_map<std::wstring, int> icons_; // by extension
+    bool quiet_ = false; // the program is changing the selection state itself
+};
+
+// The folder and the name joined by exactly one backslash (D:\kde.mo, C:\Downloads\kde.mo).
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+} // namespace kelvra::ui

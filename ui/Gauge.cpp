@@ -1,0 +1,66 @@
+#include "Gauge.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kelvra::ui {
+
+void Gauge::Create(const Place& place, int minValue, int maxValue, COLORREF fill) {
+    static const wchar_t* windowClass = RegisterWindowClass(L"KelvraGauge", &Gauge::WindowProc);
+    min_ = minValue;
+    max_ = std::max(maxValue, minValue + 1);
+    value_ = minValue;
+    fill_ = fill;
+    CreateChild(place, windowClass, "", WS_VISIBLE);
+    SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void Gauge::SetValue(int value) {
+    value = std::clamp(value, min_, max_);
+    if (value == value_)
+        return;
+    value_ = value;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Gauge::Paint(HDC dc) {
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    RECT filled = r;
+    filled.right = r.left + MulDiv(r.right - r.left, value_ - min_, max_ - min_);
+    HBRUSH brush = CreateSolidBrush(fill_);
+    FillRect(dc, &filled, brush);
+    DeleteObject(brush);
+    std::wstring text = std::to_wstring(value_) + L" MB";
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, DefaultFont());
+    DrawTextW(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
+
+LRESULT CALLBACK Gauge::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<Gauge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self) {
+        switch (msg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            self->Paint(dc);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEMOVE:
+            if (self->OnMouseMove)
+                self->OnMouseMove();
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace kelvra::ui
