@@ -145,6 +145,8 @@ void TMainForm::CreateComponents() {
         f.edit.OnChange = [this, change = f.change] { (this->*change)(); };
     }
     JvFilenameOld.SetHint("Hallo");
+    // The new image may be any name, also one that does not exist yet.
+    JvFilenameNew.SetSaveTarget(true);
     // A diff file chosen before may not fit another old image, and a derived name follows it.
     JvFilenameOld.OnChange = [this] {
         JvFilenameOldChange();

@@ -92,9 +92,14 @@ class TMainForm : public ui::Form {
     void DetectDistroKind(char drive);
     // The mount request, as a press of Mount runs it.
     void JvXPButtonMountClick();
-    void UnmountImage(char drive);
+    void JvXPButtonUMountClick();
+    void JvXPButtonuMountAllClick();
+    // Before the image field's file dialog opens.
+    void JvFilenameEditISOFilenameButtonClick();
     // Mounts the image at the drive with the tool of SourceMode.
-    void MountImage(char drive, const std::string& image);
+    void MountImage(char drive, const std::string& imagePath);
+    // Unmounts with the tool of SourceMode; the drive '*' stands for every image.
+    void UnmountImage(char drive);
 
     // ---- customise: module lists and gauge (customise/)
     // The expected size of the new image, in bytes.

@@ -21,6 +21,15 @@ dist="$win/dist"
 cmake --build "$win" --target dist >/dev/null
 [ -f "$dist/$program.exe" ] || { echo "$dist/$program.exe was not built" >&2; exit 1; }
 
+# A small Vrel-like image to open in the wizard, made once.
+sample_dir="$root/build/sample"
+sample="$sample_dir/vrel-sample.iso"
+if [ ! -f "$sample" ]; then
+    mkdir -p "$sample_dir"
+    bash "$root/scripts/make-sample-image.sh" "$sample.part" 5 >/dev/null
+    mv "$sample.part" "$sample"
+fi
+
 # A prefix of its own, apart from the tests' prefixes.
 export KELVRA_WINE_STATE="$win/run-wine"
 . "$root/scripts/wine-env.sh"
@@ -53,7 +62,22 @@ fi
 # After the display: the desktop process that a new prefix starts keeps the display it saw.
 kelvra_wine_prefix
 
-(cd "$dist" && exec wine "$program.exe" </dev/null >/dev/null 2>&1) &
+# The image mounters where the wizard looks for them: FileDisk beside the program with its
+# driver in the system folder, Daemon Tools under Program Files. Installing Daemon Tools makes
+# its empty virtual drive before the wizard picks its own mount letter.
+drive_c="$WINEPREFIX/drive_c"
+mkdir -p "$drive_c/windows/system32/drivers" "$drive_c/Program Files/D-Tools"
+[ -f "$drive_c/windows/system32/drivers/Filedisk.sys" ] ||
+    echo "FileDisk runs as a bridge under Wine; this file marks it installed." \
+        >"$drive_c/windows/system32/drivers/Filedisk.sys"
+cp -f "$dist/Daemon.exe" "$drive_c/Program Files/D-Tools/Daemon.exe"
+wine "C:\\Program Files\\D-Tools\\Daemon.exe" -install </dev/null >/dev/null 2>&1 ||
+    echo "Daemon Tools stand-in could not make its drive" >&2
+echo "sample image: $sample"
+echo "  in the wizard's open dialog: $(winepath -w "$sample" 2>/dev/null)"
+
+# Started in the sample's folder: an open dialog without a folder of its own shows it there.
+(cd "$sample_dir" && exec wine "$dist/$program.exe" </dev/null >/dev/null 2>&1) &
 program_pid=$!
 
 # The first window: the program's own, or the message of a failed start ("Kelvra creator").

@@ -9,14 +9,19 @@
 namespace kelvra::ui {
 
 // A file-name field: an edit with a small browse button ("...") at its right end. The button
-// opens the open-file dialog through the prompt seam, with the field's filter, in the folder
-// of the name shown; a chosen name replaces the field's text. Every change of the text (typed,
-// chosen, or set by the program) runs OnChange.
+// runs OnButtonClick, then opens the file dialog through the prompt seam, with the field's
+// filter, in the folder of the name shown; a chosen name replaces the field's text. Every
+// change of the text (typed, chosen, or set by the program) runs OnChange.
 class FileNameEdit : public Control, public Container {
   public:
     using Control::Handle;
     void Create(const Place& place, const std::string& filter);
     std::function<void()> OnChange;
+    // Before the dialog opens.
+    std::function<void()> OnButtonClick;
+    // A file to be written: the dialog offers new names too, and asks before an existing file
+    // is replaced. Otherwise the chosen file must exist.
+    void SetSaveTarget(bool save) { save_ = save; }
 
     std::string FileName() const { return edit_.Text(); }
     void SetFileName(const std::string& name) { edit_.SetText(name); }
@@ -34,6 +39,7 @@ class FileNameEdit : public Control, public Container {
 
   private:
     std::string filter_;
+    bool save_ = false;
     Edit edit_;
     Button button_;
 };

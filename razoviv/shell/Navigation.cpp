@@ -55,7 +55,7 @@ void TMainForm::JvWizard1ActivePageChanged() {
 }
 
 void TMainForm::FormShow() {
-    LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTIONTEXT));
+    LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 void TMainForm::ShowHintInStatusBar(const std::string& hint) {
@@ -95,10 +95,9 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
     EndStartedProcesses();
-    if (ImageMounted && IsWinNT) {
-        // TODO(image mounting): UnmountImage(MountDrive); arrives with the mount tools. On
-        // Windows 95, 98 and ME a mounted image stays mounted.
-    }
+    // On Windows 95, 98 and ME a mounted image stays mounted.
+    if (ImageMounted && IsWinNT)
+        UnmountImage(MountDrive);
     // Ends this program; other running copies of it go on. Nothing after this runs when it
     // works.
     EndProgram();

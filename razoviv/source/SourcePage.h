@@ -15,6 +15,11 @@ struct SourcePage {
     ui::GroupBox JvGroupBox1;
     ui::FileNameEdit JvFilenameEditISOFilename;
     ui::Button JvXPButtonMount;
+    ui::Button JvXPButtonUMount;
+    ui::Button JvXPButtonuMountAll;
+    // Shortcuts past the wizard, shown once an image is mounted.
+    ui::Button JvXPButtonBurnThisISO;
+    ui::Button JvXPButtonISOToUSB;
 };
 
 } // namespace kelvra::razoviv

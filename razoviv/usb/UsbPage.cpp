@@ -116,6 +116,7 @@ void TMainForm::CreateUsbPage() {
     u.JvThreadCreateUSB.OnFinish = [this] { JvThreadCreateUSBFinish(); };
     u.JvThreadCreateUSB.ErrorCaption = std::string(kMessageCaption);
 
+    Source.JvXPButtonISOToUSB.OnClick = [this] { JvXPButtonISOToUSBClick(); };
     JvWizardInteriorPage7.OnNextButtonClick = [this](bool& stop) {
         JvWizardInteriorPage7NextButtonClick(stop);
     };

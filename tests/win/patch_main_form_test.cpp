@@ -191,10 +191,21 @@ TEST_F(PatchFormTest, BrowseButtonsAskWithTheFieldsFilterAndFolder) {
     EXPECT_EQ(form->JvFilenameNew.FileName(), R"(C:\Images\vrel-5.0.7.iso)");
     EXPECT_TRUE(PatchEnabled());
 
+    // The result is a file to be written: a save dialog that offers the derived name and
+    // takes a name that does not exist yet (and asks before replacing one that does).
+    prompts.fileAnswers = {std::string(R"(C:\Elsewhere\my own.iso)")};
     form->JvFilenameNew.BrowseButton().Click();
     ASSERT_EQ(prompts.fileRequests.size(), 4u);
     EXPECT_EQ(prompts.fileRequests[3].filter, "Vrel ISO image file (*.ISO)|*.ISO");
     EXPECT_EQ(prompts.fileRequests[3].initialDir, R"(C:\Images\)");
+    EXPECT_TRUE(prompts.fileRequests[3].save);
+    EXPECT_EQ(prompts.fileRequests[3].fileName, "vrel-5.0.7.iso");
+    EXPECT_EQ(prompts.fileRequests[3].defaultExt, "ISO");
+    EXPECT_EQ(form->JvFilenameNew.FileName(), R"(C:\Elsewhere\my own.iso)");
+    EXPECT_TRUE(PatchEnabled());
+    // The inputs stay open dialogs: they must exist.
+    EXPECT_FALSE(prompts.fileRequests[1].save);
+    EXPECT_FALSE(prompts.fileRequests[2].save);
 }
 
 TEST_F(PatchFormTest, LayoutAndAnchoring) {

@@ -152,7 +152,8 @@ TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
     EXPECT_EQ(f.JvWizard1.Title(), "Kelvra creator");
     EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage1);
     EXPECT_FALSE(f.Last.JvCheckBoxShutDown.Checked());
-    EXPECT_EQ(f.Last.JvCheckBoxShutDown.Text(), " Shutdown Windows and boot Kelvra CD or USB stick");
+    EXPECT_EQ(f.Last.JvCheckBoxShutDown.Text(),
+              " Shutdown Windows and boot Kelvra CD or USB stick");
 
     // The window: 699 x 490 client pixels at 96 DPI, centred on the work area.
     RECT client{}, window{}, work{};
@@ -285,7 +286,10 @@ TEST(RazovivFrame, ShownWindowColoursTheLinkLikeInactiveCaptions) {
     Wizard w(true, true, false);
     ASSERT_TRUE(w.started);
     ui::LinkLabel& link = w.form->LMDSimpleLabelWWW;
-    COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    // The colour of inactive captions themselves, not of their text (light grey on the
+    // button face, nearly unreadable).
+    COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTION);
+    ASSERT_NE(inactive, GetSysColor(COLOR_INACTIVECAPTIONTEXT)) << "the case tells them apart";
     link.SetColor(inactive ^ 0x00FFFFFF); // anything else before the window shows
     w.form->Show();
     EXPECT_EQ(link.Color(), inactive);

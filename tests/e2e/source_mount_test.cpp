@@ -1,0 +1,236 @@
+// "Select source" as a user meets it: the real wizard in a program folder with the real
+// FileDisk, Daemon Tools and driver-installer bridges, the sample image chosen through the
+// browse button's open dialog, mounted with fuseiso at a drive letter of the Wine prefix,
+// unmounted by Umount and by Cancel; and a Vrel CD in a drive for the CD-ROM type.
+#include "Automation.h"
+#include "common/Unicode.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+using namespace kelvra::e2e;
+
+namespace {
+
+const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
+const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
+const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
+const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
+const std::string kScreenshots = DosPath(KELVRA_E2E_BIN_DIR "/screenshots") + "\\";
+const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
+const std::string kDaemonFolder = R"(C:\Program Files\D-Tools)";
+const std::string kDaemonTools = kDaemonFolder + "\\Daemon.exe";
+
+bool Copy(const std::string& from, const std::string& to) {
+    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
+}
+
+bool DriveInUse(char letter) {
+    return letter && ((GetLogicalDrives() >> (letter - 'A')) & 1);
+}
+
+// The drive's link in the prefix's dosdevices folder is there (dangling or not).
+bool LinkInPrefix(char letter) {
+    std::string c = UnixPath("C:\\"); // <prefix>/dosdevices/c:/
+    std::string dosdevices = c.substr(0, c.find("/dosdevices/") + 12);
+    std::string link = dosdevices + static_cast<char>(letter - 'A' + 'a') + ":";
+    return RunUnix("/bin/sh", {"-c", "[ -e \"$1\" ] || [ -L \"$1\" ]", "sh", link}) == 0;
+}
+
+// The letter X of a status text "... on drive X:\".
+char DriveInStatus(const std::string& status) {
+    size_t at = status.rfind(" on drive ");
+    return at == std::string::npos || at + 11 >= status.size() ? '\0' : status[at + 10];
+}
+
+// The program folder a user would have: the wizard, the boot loader, the image builder and
+// the mounters; the FileDisk driver in the system folder. The image is the sample image in a
+// folder whose name a user may well have.
+class SourceEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        exe_ = folder_.Path() + "KelvraRazoviv.exe";
+        ASSERT_TRUE(Copy(kProgramExe, exe_));
+        ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
+        for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
+            ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
+        // Their presence offers the burn and stick pages, and with them the shortcuts.
+        for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
+            ASSERT_TRUE(WriteBytes(folder_.Path() + tool, "stand-in"));
+        driverWasThere_ = FileExists(kDriver);
+        if (!driverWasThere_) {
+            ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
+        }
+        const std::string images = folder_.Sub("Vrel & 100% ! ^ (x) 'd\xc3\xa9mo'");
+        image_ = images + "vrel sample \xc3\xa9.iso";
+        ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image_), "5"}), 0);
+        ASSERT_TRUE(FileExists(image_));
+        CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
+    }
+    void TearDown() override {
+        // Whatever a failing case left mounted.
+        Program umount = Program::Start(folder_.Path() + "FileDisk.exe", "/umount");
+        umount.WaitForExit(60000);
+        if (!driverWasThere_)
+            DeleteFileW(kelvra::Widen(kDriver).c_str());
+    }
+
+    // Starts the wizard and goes to "Select source".
+    Window StartOnSourcePage() {
+        app_ = Program::Start(exe_);
+        Window main = app_.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+        if (!main)
+            return main;
+        Window next = main.Find("Button", "&Next >");
+        if (!next.Click() || !WaitFor([&] { return main.Find("Button", "Mount").Visible(); }))
+            return Window();
+        return main;
+    }
+
+    ScratchFolder folder_{"kelvra-e2e-source"};
+    std::string exe_, image_;
+    bool driverWasThere_ = false;
+    Program app_;
+};
+
+TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
+    Window main = StartOnSourcePage();
+    ASSERT_TRUE(main);
+    Window status = main.Find("msctls_statusbar32", 0);
+    Window mount = main.Find("Button", "Mount");
+    Window umount = main.Find("Button", "Umount");
+    Window umountAll = main.Find("Button", "Umount ALL");
+    Window burn = main.Find("Button", "Burn this ISO");
+    Window usb = main.Find("Button", "USB Stick");
+    ASSERT_TRUE(status && mount && umount && umountAll && burn && usb);
+    EXPECT_FALSE(burn.Visible());
+    EXPECT_FALSE(usb.Visible());
+    EXPECT_FALSE(umount.Enabled());
+
+    ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
+    ASSERT_TRUE(WaitFor([&] { return mount.Enabled(); }));
+    Window browse = main.Find("Button", "...", 0);
+    ASSERT_TRUE(ChooseFile(app_, browse, image_));
+    ASSERT_TRUE(WaitFor([&] { return static_cast<bool>(main.Find("Edit", image_)); }))
+        << "the field shows it";
+
+    ASSERT_TRUE(mount.Click());
+    ASSERT_TRUE(WaitFor([&] {
+        return status.StatusText().find(" successfully mounted on drive ") != std::string::npos;
+    })) << status.StatusText();
+    const char drive = DriveInStatus(status.StatusText());
+    ASSERT_NE(drive, '\0');
+    EXPECT_EQ(status.StatusText(),
+              std::string("vrel sample \xc3\xa9.iso successfully mounted on drive ") + drive +
+                  ":\\");
+    const std::string root = std::string(1, drive) + ":\\";
+    // The image's own tree at the letter, a CD drive.
+    EXPECT_EQ(GetDriveTypeW(kelvra::Widen(root).c_str()), static_cast<UINT>(DRIVE_CDROM));
+    for (const char* file :
+         {"livecd.sgn", "base\\bin.mo", "modules\\office.mo", "optional\\devel.mo", "isolinux.cfg"})
+        EXPECT_TRUE(FileExists(root + file)) << file;
+    EXPECT_FALSE(mount.Enabled());
+    EXPECT_TRUE(umount.Enabled());
+    EXPECT_TRUE(umountAll.Enabled());
+    EXPECT_FALSE(main.Find("Button", "CD-ROM").Enabled()) << "the type is locked while mounted";
+    EXPECT_TRUE(burn.Visible());
+    EXPECT_TRUE(usb.Visible());
+    EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "source-mounted.png"));
+
+    ASSERT_TRUE(umount.Click());
+    ASSERT_TRUE(WaitFor([&] { return status.StatusText() == "Done..."; })) << status.StatusText();
+    EXPECT_FALSE(DriveInUse(drive));
+    EXPECT_FALSE(LinkInPrefix(drive));
+    EXPECT_TRUE(mount.Enabled());
+    EXPECT_FALSE(umount.Enabled());
+    EXPECT_FALSE(burn.Visible());
+    EXPECT_FALSE(usb.Visible());
+
+    // Mounted again, then Cancel: the wizard unmounts as it closes.
+    ASSERT_TRUE(mount.Click());
+    ASSERT_TRUE(WaitFor([&] { return umount.Enabled(); }));
+    ASSERT_TRUE(DriveInUse(drive));
+    ASSERT_TRUE(main.Find("Button", "Cancel").Click());
+    MessageBoxView box = app_.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, "Close the Kelvra creator wizard?");
+    ASSERT_TRUE(box.Press("Yes"));
+    ASSERT_TRUE(app_.WaitForExit(60000));
+    EXPECT_FALSE(DriveInUse(drive));
+    EXPECT_FALSE(LinkInPrefix(drive)) << "the letter is gone from the prefix";
+}
+
+TEST_F(SourceEndToEnd, DaemonToolsPutsTheImageIntoItsVirtualDrive) {
+    CreateDirectoryW(kelvra::Widen(kDaemonFolder).c_str(), nullptr);
+    ASSERT_FALSE(FileExists(kDaemonTools)) << "Daemon Tools already in the prefix";
+    ASSERT_TRUE(Copy(kBridges + "Daemon.exe", kDaemonTools));
+    struct Uninstall {
+        ~Uninstall() {
+            Program p = Program::Start(kDaemonTools, "-uninstall");
+            p.WaitForExit(60000);
+            DeleteFileW(kelvra::Widen(kDaemonTools).c_str());
+            RemoveDirectoryW(kelvra::Widen(kDaemonFolder).c_str());
+        }
+    } uninstall;
+    Program install = Program::Start(kDaemonTools, "-install");
+    ASSERT_TRUE(install.WaitForExit(60000));
+
+    Window main = StartOnSourcePage();
+    ASSERT_TRUE(main);
+    Window status = main.Find("msctls_statusbar32", 0);
+    for (const char* type : {"CD-ROM", "ISO-Default", "ISO-Daemon tools"})
+        EXPECT_TRUE(main.Find("Button", type).Enabled()) << type << " is offered";
+    ASSERT_TRUE(main.Find("Button", "ISO-Daemon tools").Click());
+    ASSERT_TRUE(ChooseFile(app_, main.Find("Button", "...", 0), image_));
+    ASSERT_TRUE(main.Find("Button", "Mount").Click());
+    ASSERT_TRUE(WaitFor([&] {
+        return status.StatusText().find(" successfully mounted on drive ") != std::string::npos;
+    })) << status.StatusText();
+    const char drive = DriveInStatus(status.StatusText());
+    ASSERT_NE(drive, '\0');
+    EXPECT_TRUE(FileExists(std::string(1, drive) + ":\\base\\bin.mo"));
+    EXPECT_FALSE(main.Find("Button", "Umount ALL").Enabled()) << "offered for FileDisk only";
+
+    ASSERT_TRUE(main.Find("Button", "Umount").Click());
+    ASSERT_TRUE(WaitFor([&] { return status.StatusText() == "Done..."; }));
+    EXPECT_TRUE(DriveInUse(drive)) << "the virtual drive stays, without a medium";
+    EXPECT_FALSE(FileExists(std::string(1, drive) + ":\\base\\bin.mo"));
+    app_.Terminate();
+}
+
+TEST_F(SourceEndToEnd, TheCdTypeOffersADriveMappedAsACdDriveWithTheSampleTree) {
+    // A letter of the prefix mapped as a CD drive holding the sample's tree, as a Vrel CD in
+    // a drive would be.
+    char drive = '\0';
+    for (char l = 'R'; l <= 'Y' && !drive; ++l)
+        if (!DriveInUse(l))
+            drive = l;
+    ASSERT_NE(drive, '\0');
+    const std::string letter = std::string(1, drive) + ":";
+    Program map =
+        Program::Start(folder_.Path() + "FileDisk.exe", "/mount \"" + image_ + "\" /cd " + letter);
+    ASSERT_TRUE(map.WaitForExit(60000));
+    ASSERT_EQ(map.ExitCode(), 0u);
+    ASSERT_EQ(GetDriveTypeW(kelvra::Widen(letter + "\\").c_str()), static_cast<UINT>(DRIVE_CDROM));
+    ASSERT_TRUE(FileExists(letter + "\\livecd.sgn"));
+
+    Window main = StartOnSourcePage();
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(main.Find("Button", "CD-ROM").Checked());
+    EXPECT_FALSE(main.Find("Button", "Mount").Enabled());
+    Window drives = main.Find("ComboBox", 0);
+    std::string offered;
+    for (const std::string& item : drives.Items())
+        if (item.rfind(letter, 0) == 0)
+            offered = item;
+    ASSERT_FALSE(offered.empty()) << "the CD drive list offers " << letter;
+    ASSERT_TRUE(drives.Select(offered));
+    EXPECT_EQ(drives.SelectedItem(), offered);
+    EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "source-cd.png"));
+    app_.Terminate();
+}
+
+} // namespace

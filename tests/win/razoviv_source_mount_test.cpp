@@ -1,0 +1,434 @@
+// Mounting on "Select source" in-process: the real FileDisk and Daemon bridges mount images
+// made at test time at drive letters of the Wine prefix; stand-ins that mount nothing drive
+// the failure path and its retries. Every letter a case makes is taken away again.
+#include "razoviv_startup_fixture.h"
+
+#include "Bridge.h"
+#include "common/BatchText.h"
+#include "common/ExecAndWait.h"
+#include "razoviv/shell/SystemInfo.h"
+#include "support/Pump.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelvra {
+namespace {
+
+using razoviv::TMainForm;
+using test::FileExists;
+using test::PrefixFile;
+using test::ProgramFolder;
+using test::ReadBytes;
+using test::StartedForm;
+using test::TempFolder;
+using ui::WizardButton;
+
+const std::string kBridges = bridge::DosPathOf(KELVRA_BRIDGE_DIR).value_or("") + "\\";
+const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
+constexpr const char* kFileDiskDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
+constexpr const char* kDaemonTools = R"(C:\Program Files\D-Tools\Daemon.exe)";
+// Spaces, the characters that batch files and shells treat specially, and a letter of the
+// ANSI code page beyond ASCII.
+const std::string kAwkwardFolder = "Vrel & 100% ! ^ (x) 'd\xc3\xa9mo'";
+const std::string kAwkwardImage = "my vrel \xc3\xa9 (1).iso";
+
+// Makes an image with the distribution's tools: kind 5 or 4 through the sample script, kind
+// 0 a plain image without Vrel markers.
+bool MakeImage(const std::string& windowsPath, int kind) {
+    CreateDirectoryW(Widen(FolderOf(windowsPath)).c_str(), nullptr);
+    std::optional<std::string> folder = bridge::UnixPathOf(FolderOf(windowsPath));
+    if (!folder)
+        return false;
+    const std::string out = *folder + (folder->back() == '/' ? "" : "/") + FileNameOf(windowsPath);
+    std::optional<int> status;
+    if (kind == 0) {
+        status = bridge::RunUnixProgram(
+            "/bin/sh", {"-c",
+                        "t=$(mktemp -d) && echo hello >\"$t/readme.txt\" && "
+                        "genisoimage -quiet -J -R -o \"$1\" \"$t\"; rc=$?; rm -rf \"$t\"; exit $rc",
+                        "sh", out});
+    } else {
+        status = bridge::RunUnixProgram("/bin/bash", {kSampleScript, out, std::to_string(kind)});
+    }
+    return status == 0 && FileExists(windowsPath);
+}
+
+bool DriveInUse(char letter) {
+    return letter && ((GetLogicalDrives() >> (letter - 'A')) & 1);
+}
+
+std::string Root(char letter) {
+    return std::string(1, letter) + ":\\";
+}
+
+// A real tool copied into place (the program folder, Program Files), removed at the end.
+class CopiedTool {
+  public:
+    CopiedTool(const std::string& from, const std::string& to) : guard_(to) {
+        copied_ = CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+    }
+    bool Copied() const { return copied_ && guard_.Fresh(); }
+
+  private:
+    PrefixFile guard_; // makes the folders and removes file and folders again
+    bool copied_ = false;
+};
+
+// Lines a stand-in tool (kelvra_tool_log) noted, one per start.
+std::vector<std::string> ToolLog(const std::string& tool) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadBytes(tool + ".log").value_or(""));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct Controls {
+    bool mount, umount, umountAll, sourceTypes, next, burn, usb;
+    bool operator==(const Controls&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Controls& c) {
+    return out << "mount " << c.mount << " umount " << c.umount << " all " << c.umountAll
+               << " types " << c.sourceTypes << " next " << c.next << " burn " << c.burn << " usb "
+               << c.usb;
+}
+Controls ControlsOf(TMainForm& f) {
+    return {f.Source.JvXPButtonMount.Enabled(),
+            f.Source.JvXPButtonUMount.Enabled(),
+            f.Source.JvXPButtonuMountAll.Enabled(),
+            f.Source.JvRadioGroupMode.Enabled(),
+            f.JvWizardInteriorPage2.ButtonEnabled(WizardButton::Next),
+            f.Source.JvXPButtonBurnThisISO.Visible(),
+            f.Source.JvXPButtonISOToUSB.Visible()};
+}
+
+// The wizard over a program folder with the required tools, cdrecord and syslinux (so that
+// the shortcuts may show), the FileDisk driver and, as a case asks, the real mounters or
+// stand-ins. Whatever FileDisk mounted is unmounted at the end, also when a case fails.
+class SourceMountTest : public testing::Test {
+  protected:
+    enum class Tools { Real, StandIns, NoInstaller };
+
+    void Start(Tools tools, const std::string& daemon = {}) {
+        folder_ = std::make_unique<ProgramFolder>(std::vector<std::string>{
+            "isolinux.bin", "Mkisofs.exe", "cdrecord.exe", "syslinux.exe"});
+        driver_ = std::make_unique<PrefixFile>(kFileDiskDriver);
+        const std::string standIn = test::TestProgramFolder() + "kelvra_tool_log.exe";
+        fileDisk_ = folder_->Path() + "FileDisk.exe";
+        installer_ = folder_->Path() + "INSTDRVW.EXE";
+        ASSERT_TRUE(
+            CopyFileW(Widen(tools == Tools::Real ? kBridges + "FileDisk.exe" : standIn).c_str(),
+                      Widen(fileDisk_).c_str(), FALSE));
+        if (tools != Tools::NoInstaller) {
+            ASSERT_TRUE(
+                CopyFileW(Widen(tools == Tools::Real ? kBridges + "INSTDRVW.EXE" : standIn).c_str(),
+                          Widen(installer_).c_str(), FALSE));
+        }
+        if (!daemon.empty()) {
+            daemon_ = std::make_unique<CopiedTool>(daemon, kDaemonTools);
+            ASSERT_TRUE(daemon_->Copied()) << "Daemon Tools already in the prefix?";
+            // Installing the tool makes its empty virtual drive, before the wizard starts.
+            ExecAndWait(kDaemonTools, "-install", SW_HIDE, true, 60);
+        }
+        realFileDisk_ = tools == Tools::Real;
+        s_ = std::make_unique<StartedForm>(*folder_);
+        ASSERT_TRUE(s_->started);
+        f_ = s_->form.get();
+    }
+
+    void TearDown() override {
+        s_.reset();
+        if (realFileDisk_)
+            ExecAndWait(fileDisk_, "/umount", SW_HIDE, true, 60);
+        realFileDisk_ = false;
+        if (daemon_) {
+            ExecAndWait(kDaemonTools, "-uninstall", SW_HIDE, true, 60);
+            DeleteFileW(Widen(std::string(kDaemonTools) + ".log").c_str()); // of a stand-in
+            daemon_.reset();
+        }
+    }
+
+    void Choose(int sourceType, const std::string& image) {
+        f_->Source.JvRadioGroupMode.SetItemIndex(sourceType);
+        f_->Source.JvFilenameEditISOFilename.SetFileName(image);
+    }
+    std::string Status() const { return f_->JvStatusBar1.SimpleText(); }
+
+    TempFolder temp_;
+    std::unique_ptr<ProgramFolder> folder_;
+    std::unique_ptr<PrefixFile> driver_;
+    std::unique_ptr<CopiedTool> daemon_;
+    std::string fileDisk_, installer_;
+    bool realFileDisk_ = false;
+    std::unique_ptr<StartedForm> s_;
+    TMainForm* f_ = nullptr;
+};
+
+TEST_F(SourceMountTest, FileDiskMountsAnImageWithAnAwkwardNameThenUmountAndUmountAll) {
+    const std::string image = temp_.path() + kAwkwardFolder + "\\" + kAwkwardImage;
+    ASSERT_TRUE(MakeImage(image, 5));
+    Start(Tools::Real);
+    const char drive = f_->MountDrive;
+    ASSERT_NE(drive, '\0');
+    ASSERT_FALSE(DriveInUse(drive));
+
+    Choose(1, image);
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, false, true, true, false, false}));
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_TRUE(s_->prompts.messages.empty());
+    EXPECT_TRUE(f_->ImageMounted);
+    // The image's own tree at the mount letter, a CD drive.
+    EXPECT_EQ(GetDriveTypeW(Widen(Root(drive)).c_str()), static_cast<UINT>(DRIVE_CDROM));
+    EXPECT_TRUE(FileExists(Root(drive) + "base\\bin.mo"));
+    EXPECT_TRUE(FileExists(Root(drive) + "modules\\office.mo"));
+    EXPECT_EQ(f_->RemoveModules.JvDriveCombo1.Drive(), drive);
+    EXPECT_EQ(f_->DistroKind, 5);
+    EXPECT_EQ(Status(), kAwkwardImage + " successfully mounted on drive " + Root(drive));
+    EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, true, false, true, true, true}));
+    EXPECT_FALSE(f_->Source.JvRadioGroupMode.Enabled()) << "the source type is locked";
+
+    f_->Source.JvXPButtonUMount.Click();
+    EXPECT_FALSE(DriveInUse(drive));
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_EQ(Status(), "Done...");
+    // Umount ALL keeps its state; the shortcuts go.
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, true, true, true, false, false}));
+    EXPECT_EQ(f_->DistroKind, 5) << "kept until the next detection";
+    EXPECT_TRUE(f_->Source.JvRadioGroupMode.ItemEnabled(1));
+
+    f_->Source.JvXPButtonMount.Click();
+    ASSERT_TRUE(DriveInUse(drive));
+    f_->Source.JvXPButtonuMountAll.Click();
+    EXPECT_FALSE(DriveInUse(drive));
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_EQ(Status(), "Done...");
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, false, true, true, false, false}));
+    EXPECT_EQ(f_->MountAttempts, 2);
+    EXPECT_TRUE(s_->prompts.messages.empty());
+}
+
+TEST_F(SourceMountTest, AnImageWithoutAVrelTreeStaysMountedAndKeepsNextDisabled) {
+    const std::string other = temp_.path() + "other.iso";
+    const std::string vrel4 = temp_.path() + "vrel4.iso";
+    ASSERT_TRUE(MakeImage(other, 0));
+    ASSERT_TRUE(MakeImage(vrel4, 4));
+    Start(Tools::Real);
+    const char drive = f_->MountDrive;
+
+    Choose(1, other);
+    f_->Source.JvXPButtonMount.Click();
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              other + " doesn't seems to be a Vrel ISO image or one of his derivatives!");
+    EXPECT_EQ(s_->prompts.messages[0].caption, "Kelvra creator");
+    EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(FileExists(Root(drive) + "readme.txt")) << "the image stays mounted";
+    EXPECT_EQ(f_->DistroKind, 0);
+    // Burn this ISO is offered (cdrecord is there), USB Stick is not.
+    EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, true, false, false, true, false}));
+
+    f_->Source.JvXPButtonUMount.Click();
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, true, true, false, false, false}))
+        << "only a Vrel image enables Next again";
+
+    Choose(1, vrel4);
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(f_->DistroKind, 4);
+    EXPECT_TRUE(FileExists(Root(drive) + "base\\bin.img"));
+    EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, true, false, true, true, true}));
+}
+
+TEST_F(SourceMountTest, AFailingMountRetriesAfterTheInstallerUpToSixRequestsThenTriesOnce) {
+    Start(Tools::StandIns);
+    const char drive = f_->MountDrive;
+    const std::string image = R"(C:\no such folder\vrel.iso)";
+    Choose(1, image);
+    f_->Source.JvXPButtonMount.Click();
+
+    // Each request unmounts first, then mounts; the installer runs after every failure.
+    const std::string unmount = std::string("/umount ") + drive + ":";
+    const std::string mount = "/mount " + image + " /cd " + drive + ":";
+    std::vector<std::string> oneRequest = {unmount, mount};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6; ++i)
+        expected.insert(expected.end(), oneRequest.begin(), oneRequest.end());
+    EXPECT_EQ(ToolLog(fileDisk_), expected);
+    EXPECT_EQ(
+        ToolLog(installer_),
+        std::vector<std::string>(6, "Filedisk %SYSTEMROOT%\\SYSTEM32\\DRIVERS\\filedisk.sys"));
+    EXPECT_EQ(f_->MountAttempts, 6);
+    ASSERT_EQ(s_->prompts.messages.size(), 1u) << "one message for the whole chain";
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              "Couldn't mount the .ISO file. Please start the filedisk service manualy.\r\n"
+              "Please type \"net start filedisk\" in a DOS box \r\n"
+              "If it still doesn't work please reboot Windows.");
+    EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Status(), "Mounting ISO failed...");
+    // FileDisk leaves the image counted as mounted; the buttons stay, the types are offered.
+    EXPECT_TRUE(f_->ImageMounted);
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, false, true, true, false, false}));
+
+    // The seventh request of the run: a single try, the installer still runs once.
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_EQ(ToolLog(fileDisk_).size(), expected.size() + 2);
+    EXPECT_EQ(ToolLog(installer_).size(), 7u);
+    EXPECT_EQ(s_->prompts.messages.size(), 2u);
+    EXPECT_EQ(f_->MountAttempts, 7);
+}
+
+TEST_F(SourceMountTest, WithoutTheDriverInstallerAFailureIsReportedAfterOneTry) {
+    Start(Tools::NoInstaller);
+    Choose(1, R"(C:\vrel.iso)");
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_EQ(ToolLog(fileDisk_).size(), 2u);
+    EXPECT_EQ(f_->MountAttempts, 1);
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text.substr(0, 30), "Couldn't mount the .ISO file. ");
+}
+
+TEST_F(SourceMountTest, AnEmptyNameAsksForAnImageAndStartsNothing) {
+    Start(Tools::StandIns);
+    Choose(1, "");
+    f_->Source.JvXPButtonMount.Click();
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              "Please select an ISO file first or download one from the internet..");
+    EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_FALSE(FileExists(fileDisk_ + ".log"));
+    EXPECT_FALSE(FileExists(installer_ + ".log"));
+    EXPECT_EQ(GetFocus(), f_->Source.JvFilenameEditISOFilename.Field().Handle());
+}
+
+TEST_F(SourceMountTest, ANameTheCodePageCannotHoldIsRefusedWithAClearMessage) {
+    // A name with no short form (it does not exist) and letters outside the ANSI code page.
+    const std::string image = "C:\\\xd0\x9e\xd0\xb1\xd1\x80\xd0\xb0\xd0\xb7\\vrel.iso";
+    if (GetACP() == CP_UTF8 || GetACP() == 1251)
+        GTEST_SKIP() << "this code page holds Cyrillic";
+    Start(Tools::StandIns);
+    Choose(1, image);
+    f_->Source.JvXPButtonMount.Click();
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    const test::AskedMessage& m = s_->prompts.messages[0];
+    EXPECT_NE(m.text.find(image), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("move or rename"), std::string::npos) << m.text;
+    EXPECT_EQ(m.flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Status(), "Mounting ISO failed...");
+    EXPECT_FALSE(FileExists(fileDisk_ + ".log")) << "no tool gets a name it cannot read";
+    EXPECT_FALSE(FileExists(installer_ + ".log"));
+    EXPECT_FALSE(f_->ImageMounted);
+}
+
+// Records whether the image was still mounted when the file dialog opened.
+class DialogWatcher : public test::TestPrompter {
+  public:
+    std::function<bool()> mounted;
+    std::vector<bool> mountedAtDialog;
+    std::optional<std::string> ChooseFile(HWND owner, const ui::FileDialogRequest& r) override {
+        mountedAtDialog.push_back(mounted());
+        return TestPrompter::ChooseFile(owner, r);
+    }
+};
+
+TEST_F(SourceMountTest, TheBrowseButtonUnmountsBeforeItsDialogOpens) {
+    const std::string image = temp_.path() + "vrel.iso";
+    ASSERT_TRUE(MakeImage(image, 5));
+    Start(Tools::Real);
+    const char drive = f_->MountDrive;
+    Choose(1, image);
+    f_->Source.JvXPButtonMount.Click();
+    ASSERT_TRUE(DriveInUse(drive));
+
+    DialogWatcher watcher; // answers the prompts from here on
+    watcher.mounted = [&] { return DriveInUse(drive) || f_->ImageMounted; };
+    f_->Source.JvFilenameEditISOFilename.BrowseButton().Click();
+    EXPECT_EQ(watcher.mountedAtDialog, std::vector<bool>{false});
+    ASSERT_EQ(watcher.fileRequests.size(), 1u);
+    EXPECT_EQ(watcher.fileRequests[0].filter, "Vrel ISO Image files (*.iso)|*.iso");
+    EXPECT_FALSE(watcher.fileRequests[0].save) << "the image must exist";
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, true, true, true, false, false}));
+
+    // Nothing mounted: the dialog opens without a tool being started.
+    const int attempts = f_->MountAttempts;
+    f_->Source.JvFilenameEditISOFilename.BrowseButton().Click();
+    EXPECT_EQ(watcher.mountedAtDialog, (std::vector<bool>{false, false}));
+    EXPECT_EQ(f_->MountAttempts, attempts);
+    EXPECT_EQ(Status(), "Done...");
+}
+
+TEST_F(SourceMountTest, ClosingUnmountsOnTheNtFamilyOnly) {
+    const std::string image = temp_.path() + "vrel.iso";
+    ASSERT_TRUE(MakeImage(image, 5));
+    for (bool nt : {true, false}) {
+        SCOPED_TRACE(nt ? "NT family" : "Windows 98");
+        Start(Tools::Real);
+        const char drive = f_->MountDrive;
+        f_->IsWinNT = nt;
+        Choose(1, image);
+        f_->Source.JvXPButtonMount.Click();
+        ASSERT_TRUE(DriveInUse(drive));
+        bool canClose = true;
+        f_->FormCloseQuery(canClose);
+        EXPECT_EQ(DriveInUse(drive), !nt);
+        EXPECT_EQ(s_->kills.back(), "program");
+        TearDown();
+        EXPECT_FALSE(DriveInUse(drive));
+    }
+}
+
+TEST_F(SourceMountTest, DaemonToolsPutsTheImageIntoItsOwnDriveAndNoUmountAll) {
+    const std::string image = temp_.path() + kAwkwardFolder + "\\" + kAwkwardImage;
+    ASSERT_TRUE(MakeImage(image, 5));
+    Start(Tools::Real, kBridges + "Daemon.exe");
+    ASSERT_TRUE(f_->Source.JvRadioGroupMode.ItemEnabled(2));
+    // The tool's empty drive: a CD drive whose size cannot be read.
+    char device = '\0';
+    for (char l = 'D'; l <= 'Z' && !device; ++l)
+        if (DriveInUse(l) && GetDriveTypeW(Widen(Root(l)).c_str()) == DRIVE_CDROM &&
+            !GetDiskFreeSpaceExW(Widen(Root(l)).c_str(), nullptr, nullptr, nullptr))
+            device = l;
+    ASSERT_NE(device, '\0') << "no empty virtual drive";
+    ASSERT_NE(device, f_->MountDrive);
+
+    Choose(2, image);
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_TRUE(s_->prompts.messages.empty());
+    EXPECT_TRUE(f_->ImageMounted);
+    EXPECT_EQ(f_->SourceDrive, device);
+    EXPECT_EQ(f_->RemoveModules.JvDriveCombo1.Drive(), device);
+    EXPECT_TRUE(FileExists(Root(device) + "livecd.sgn"));
+    EXPECT_FALSE(DriveInUse(f_->MountDrive)) << "the mount letter is not used";
+    EXPECT_EQ(f_->DistroKind, 5);
+    EXPECT_EQ(Status(), kAwkwardImage + " successfully mounted on drive " + Root(device));
+    EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, false, false, true, true, true}));
+
+    f_->Source.JvXPButtonUMount.Click();
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_TRUE(DriveInUse(device)) << "the virtual drive stays, empty";
+    EXPECT_FALSE(FileExists(Root(device) + "livecd.sgn"));
+    EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, false, true, true, false, false}));
+}
+
+TEST_F(SourceMountTest, DaemonToolsWithoutAVirtualDriveFails) {
+    Start(Tools::NoInstaller, test::TestProgramFolder() + "kelvra_tool_log.exe");
+    Choose(2, R"(C:\vrel.iso)");
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_EQ(ToolLog(kDaemonTools),
+              (std::vector<std::string>{"-install", "-unmount 0", "-mount 0,C:\\vrel.iso"}));
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              "Couldn't mount the .ISO file.\r\n"
+              "Please check the number of devices in the daemon tools program.");
+    EXPECT_EQ(Status(), "Mounting ISO failed...");
+}
+
+} // namespace
+} // namespace kelvra

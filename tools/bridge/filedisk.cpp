@@ -1,0 +1,143 @@
+// FileDisk.exe, the image mounter of the "ISO-Default" source type:
+//   FileDisk.exe /mount [number] IMAGE [/ro] /cd X:   the image's tree as CD drive X:
+//   FileDisk.exe /umount X:                            drive X: taken away again
+//   FileDisk.exe /umount                               every drive it made
+// A letter is ours when our marker x.image is in the state folder; a drive we did not make is
+// never taken away.
+#include "Bridge.h"
+#include "Mount.h"
+
+#include "common/Unicode.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace kelvra::bridge;
+
+namespace {
+
+struct State {
+    std::string folder;
+    std::string Medium(char letter) const {
+        return folder + "/" + static_cast<char>(letter - 'A' + 'a');
+    }
+    std::string Marker(char letter) const { return Medium(letter) + ".image"; }
+};
+
+bool Ours(const State& state, char letter) {
+    return ReadStateFile(state.Marker(letter)).has_value();
+}
+
+int Unmount(const State& state, char letter) {
+    if (!Ours(state, letter)) {
+        // Nothing of ours there; a stale medium folder may still be left from a crash.
+        ReleaseImage(state.Medium(letter));
+        return 0;
+    }
+    bool ok = true;
+    if (DriveDefined(letter))
+        ok = RemoveDrive(letter);
+    ok = ReleaseImage(state.Medium(letter)) && ok;
+    if (ok)
+        DeleteStateFile(state.Marker(letter));
+    else
+        std::fprintf(stderr, "FileDisk: could not unmount %c:\n", letter);
+    return ok ? 0 : 1;
+}
+
+int UnmountAll(const State& state) {
+    int status = 0;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (Ours(state, letter) && Unmount(state, letter) != 0)
+            status = 1;
+    return status;
+}
+
+int Mount(const State& state, const std::string& image, char letter) {
+    if (DriveDefined(letter) && !Ours(state, letter)) {
+        std::fprintf(stderr, "FileDisk: drive %c: is in use\n", letter);
+        return 1;
+    }
+    Unmount(state, letter);
+    std::optional<std::string> unixImage = UnixImagePath(image);
+    if (!unixImage) {
+        std::fprintf(stderr, "FileDisk: cannot find %s\n", image.c_str());
+        return 1;
+    }
+    if (!AttachImage(state.Medium(letter), *unixImage)) {
+        std::fprintf(stderr, "FileDisk: cannot mount %s\n", image.c_str());
+        return 1;
+    }
+    // The marker first: whatever happens next, a later /umount finds what to undo.
+    if (!WriteStateFile(state.Marker(letter), *unixImage) ||
+        !DefineCdDrive(letter, state.Medium(letter))) {
+        std::fprintf(stderr, "FileDisk: cannot define drive %c:\n", letter);
+        Unmount(state, letter);
+        return 1;
+    }
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: FileDisk /mount IMAGE /cd X:\n"
+                         "       FileDisk /umount [X:]\n");
+    return 2;
+}
+
+bool Is(const std::string& argument, const char* option) {
+    return lstrcmpiA(argument.c_str(), option) == 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (!UnderWine()) {
+        std::fprintf(stderr, "FileDisk.exe: this is Kelvra's stand-in for running under Wine. "
+                             "On Windows, put the real FileDisk.exe beside the program.\n");
+        return 1;
+    }
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(kelvra::Narrow(argv[i]));
+    if (args.empty())
+        return Usage();
+    std::optional<std::string> folder = MountStateFolder("filedisk");
+    if (!folder) {
+        std::fprintf(stderr, "FileDisk: cannot find the Wine prefix\n");
+        return 1;
+    }
+    const State state{*folder};
+
+    if (Is(args[0], "/umount")) {
+        if (args.size() == 1)
+            return UnmountAll(state);
+        std::optional<char> letter = DriveArgument(args[1]);
+        return letter ? Unmount(state, *letter) : Usage();
+    }
+    if (!Is(args[0], "/mount"))
+        return Usage();
+    // /mount [device number] image [/ro] [/cd] X: -- the image is the one argument that is
+    // neither an option, the drive nor a number.
+    std::optional<std::string> image;
+    std::optional<char> letter;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (Is(a, "/cd") || Is(a, "/ro"))
+            continue;
+        if (i + 1 == args.size() && DriveArgument(a)) {
+            letter = DriveArgument(a);
+        } else if (!image && i == 1 && a.find_first_not_of("0123456789") == std::string::npos) {
+            continue; // the device number of the original tool's syntax
+        } else if (!image) {
+            image = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (!image || !letter)
+        return Usage();
+    return Mount(state, *image, *letter);
+}
