@@ -86,13 +86,9 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
     std::vector<std::string> lines;
     WriteBatchBanner(lines, kRazovivCreatorLine, kCreateUsbFunctionText);
     lines.emplace_back();
-    // syslinux's output goes into the log too, which it starts anew.
-    lines.push_back(QuoteBatchPath(std::string(programFolder) + "syslinux.exe") + " -ma " + u +
-                    ": > " + log + errors);
-    AddStatusLines(lines, kSyslinuxFailedLine, kSyslinuxOkLine);
     // A quoted drive without a backslash: xcopy's argument parser would read \" as a quote.
     lines.push_back(QuoteBatchPath(xcopyExe) + " /Y /E /H /R /I /F " +
-                    QuoteBatchPath(s + ":\\*.*") + " " + QuoteBatchPath(u + ":") + " >> " + log +
+                    QuoteBatchPath(s + ":\\*.*") + " " + QuoteBatchPath(u + ":") + " > " + log +
                     errors);
     AddStatusLines(lines, kXcopyFailedLine, kXcopyOkLine);
     lines.push_back(
@@ -101,6 +97,12 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
                     " >> " + log);
     lines.push_back("ECHO Remove the isolinux stuff, we don't need it anymore");
     lines.push_back("Del " + QuoteBatchPath(u + ":\\isolinux.*") + " >> " + log);
+    // The installer comes last, so that its ldlinux.c32 is the one on the stick: the image may
+    // bring one of another version, which would not boot with this ldlinux.sys. Its output goes
+    // into the log too.
+    lines.push_back(QuoteBatchPath(std::string(programFolder) + "syslinux.exe") + " -ma " + u +
+                    ": >> " + log + errors);
+    AddStatusLines(lines, kSyslinuxFailedLine, kSyslinuxOkLine);
     return lines;
 }
 

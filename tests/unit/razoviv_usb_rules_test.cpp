@@ -116,16 +116,16 @@ TEST(CreateUsbBatch, ProgramInToolsSourceFStickE) {
         After(lines, 28),
         (std::vector<std::string>{
             "",
-            R"("C:\Tools\syslinux.exe" -ma E: > CreateUSB.log 2>&1)",
-            "IF ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe FAILED>> CreateUSB.log",
-            "IF NOT ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe OK>> CreateUSB.log",
-            R"("C:\WINDOWS\system32\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" >> CreateUSB.log 2>&1)",
+            R"("C:\WINDOWS\system32\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" > CreateUSB.log 2>&1)",
             "IF ERRORLEVEL 1 ECHO Kelvra status: xcopy FAILED>> CreateUSB.log",
             "IF NOT ERRORLEVEL 1 ECHO Kelvra status: xcopy OK>> CreateUSB.log",
             "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)",
             R"(Copy "E:\boot\*.*" "E:\" >> CreateUSB.log)",
             "ECHO Remove the isolinux stuff, we don't need it anymore",
             R"(Del "E:\isolinux.*" >> CreateUSB.log)",
+            R"("C:\Tools\syslinux.exe" -ma E: >> CreateUSB.log 2>&1)",
+            "IF ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe FAILED>> CreateUSB.log",
+            "IF NOT ERRORLEVEL 1 ECHO Kelvra status: syslinux.exe OK>> CreateUSB.log",
         }));
 }
 
@@ -133,19 +133,18 @@ TEST(CreateUsbBatch, Windows98CannotRedirectErrorOutput) {
     std::vector<std::string> lines =
         CreateUsbBatchLines("C:\\Tools\\", "C:\\WINDOWS\\COMMAND\\Xcopy.exe", 'F', 'E', false);
     ASSERT_EQ(lines.size(), 39u);
-    EXPECT_EQ(lines[29], R"("C:\Tools\syslinux.exe" -ma E: > CreateUSB.log)");
-    EXPECT_EQ(lines[32],
-              R"("C:\WINDOWS\COMMAND\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" >> CreateUSB.log)");
+    EXPECT_EQ(lines[29],
+              R"("C:\WINDOWS\COMMAND\Xcopy.exe" /Y /E /H /R /I /F "F:\*.*" "E:" > CreateUSB.log)");
+    EXPECT_EQ(lines[36], R"("C:\Tools\syslinux.exe" -ma E: >> CreateUSB.log)");
 }
 
 TEST(CreateUsbBatch, ProgramFolderWithShellCharactersStaysOnePath) {
     std::vector<std::string> lines = CreateUsbBatchLines(
         "D:\\My Tools & more 100% ! ^ caf\xC3\xA9\\", "C:\\Win 2\\Xcopy.exe", 'G', 'H', true);
-    EXPECT_EQ(
-        lines[29],
-        "\"D:\\My Tools & more 100%% ! ^ caf\xC3\xA9\\syslinux.exe\" -ma H: > CreateUSB.log 2>&1");
-    EXPECT_EQ(lines[32],
-              R"("C:\Win 2\Xcopy.exe" /Y /E /H /R /I /F "G:\*.*" "H:" >> CreateUSB.log 2>&1)");
+    EXPECT_EQ(lines[29],
+              R"("C:\Win 2\Xcopy.exe" /Y /E /H /R /I /F "G:\*.*" "H:" > CreateUSB.log 2>&1)");
+    EXPECT_EQ(lines[36], "\"D:\\My Tools & more 100%% ! ^ caf\xC3\xA9\\syslinux.exe\" -ma H: >> "
+                         "CreateUSB.log 2>&1");
 }
 
 TEST(UsbVerdict, KernelsOfAConfiguration) {
