@@ -274,7 +274,7 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     Window format = w.app.WaitForDialog("Format R:", 60000);
     ASSERT_TRUE(format);
     EXPECT_TRUE(format.Find("Button", "&Quick Format").Checked());
-    EXPECT_TRUE(SaveScreenshot(format, kScreenshots + "usb-format.png"));
+    EXPECT_TRUE(SaveScreenshot(format, kScreenshots + "usb-format.png", true));
     ASSERT_TRUE(format.Find("Button", "&Start").Click());
     // Gone before the run's message is looked for: it has a text and buttons too.
     ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
@@ -352,7 +352,7 @@ TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
     ASSERT_EQ(
         RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
         0);
-    FatStick stick(folder, kStick, 300, "");
+    FatStick stick(folder, kStick, 200, ""); // the tree alone needs about 260 KiB
     ASSERT_TRUE(stick.Ok());
     Wizard w(folder);
     ASSERT_TRUE(w.ok && w.main);
