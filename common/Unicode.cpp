@@ -25,20 +25,34 @@ std::string Narrow(std::wstring_view wide) {
     return out;
 }
 
-std::string ToAnsi(std::string_view utf8) {
+namespace {
+// Nothing when a character has no exact counterpart in the code page.
+std::optional<std::string> ToCodePage(UINT codePage, std::string_view utf8) {
     std::wstring wide = Widen(utf8);
     if (wide.empty())
-        return {};
+        return std::string();
     BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+    int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
                                 static_cast<int>(wide.size()), nullptr, 0, nullptr, &lossy);
     std::string out(n, '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+    WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
                         out.data(), n, nullptr, &lossy);
     if (lossy)
+        return std::nullopt;
+    return out;
+}
+} // namespace
+
+std::optional<std::string> ToOem(std::string_view utf8) {
+    return ToCodePage(CP_OEMCP, utf8);
+}
+
+std::string ToAnsi(std::string_view utf8) {
+    std::optional<std::string> out = ToCodePage(CP_ACP, utf8);
+    if (!out)
         throw std::runtime_error("The text \"" + std::string(utf8) +
                                  "\" cannot be written in the system's code page.");
-    return out;
+    return *out;
 }
 
 std::string FromAnsi(std::string_view ansi) {

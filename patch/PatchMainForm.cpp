@@ -247,10 +247,14 @@ void TMainForm::JvXPButtonPatchClick() {
     run.logFile = WorkDir + PatchLogName(slot);
     run.before = StampOf(run.partialImage);
     try {
-        WriteTextFile(PatchIsoBatchFile,
-                      PatchIsoBatchLines(FolderOf(BspatchExe), oldImage, run.partialImage, diffFile,
-                                         run.logFile, IsWindowsNtFamily()));
+        // The console's code page may lack a letter of a name: the short form stands in.
+        WriteBatchFile(PatchIsoBatchFile,
+                       PatchIsoBatchLines(BatchPathOf(FolderOf(BspatchExe)), BatchPathOf(oldImage),
+                                          BatchPathOf(run.partialImage), BatchPathOf(diffFile),
+                                          BatchPathOf(run.logFile), IsWindowsNtFamily()));
     } catch (const std::exception& e) {
+        // The slot's file is ours (no running KelvraPatch holds it): no batch file is left.
+        DeleteFileW(Widen(PatchIsoBatchFile).c_str());
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;
     }

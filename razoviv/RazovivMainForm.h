@@ -2,6 +2,7 @@
 // The wizard's main window: its state, components and event handlers. One class, defined
 // across the subsystem folders.
 #include "razoviv/build/BuildPage.h"
+#include "razoviv/build/CreateIsoRules.h"
 #include "razoviv/burn/BurnPage.h"
 #include "razoviv/customise/BootOptionsPage.h"
 #include "razoviv/customise/ModulesPages.h"
@@ -134,6 +135,23 @@ class TMainForm : public ui::Form {
     // timer, lmClose in the finish handler.
     void ShowLogFile(const std::string& logFile, ui::LogView& view, TLogMode mode);
     std::int64_t FileSizeOf(const std::string& path);
+    void JvComboEditNewISONameChange();
+    void JvComboEditNewISONameButtonClick();
+    void JvXPButton1Click(); // Create ISO
+    void JvThreadCreateISOExecute();
+    void JvTimerCreateISOTimer();
+    void JvThreadCreateISOFinish();
+    void JvWizardInteriorPage6NextButtonClick(bool& stop);
+    // Entering the page: Next waits for a build.
+    void BuildPageEntered();
+    // The build's inputs, taken on the UI thread when Create ISO starts a run; the worker
+    // reads only this copy.
+    CreateIsoSnapshot TakeCreateIsoSnapshot();
+    CreateIsoSnapshot CreateIsoInputs;
+    // Fills the lists and options of the earlier pages into a snapshot: ReadEarlierPages,
+    // unless a test puts its own choices there.
+    std::function<void(CreateIsoSnapshot&)> ReadBuildInputs;
+    void ReadEarlierPages(CreateIsoSnapshot& s);
 
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.

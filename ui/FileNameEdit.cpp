@@ -35,7 +35,12 @@ void FileNameEdit::Create(const Place& place, const std::string& filter) {
     };
     button_.Create(At(place.w - kButtonWidth, 0, kButtonWidth, place.h), "...");
     button_.SetAnchors(kAnchorTopRight);
-    button_.OnClick = [this] { Browse(); };
+    button_.OnClick = [this] {
+        if (OnBrowse)
+            OnBrowse();
+        else
+            Browse();
+    };
 }
 
 void FileNameEdit::SetHint(const std::string& hint) {

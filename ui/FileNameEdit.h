@@ -22,6 +22,9 @@ class FileNameEdit : public Control, public Container {
     // A file to be written: the dialog offers new names too, and asks before an existing file
     // is replaced. Otherwise the chosen file must exist.
     void SetSaveTarget(bool save) { save_ = save; }
+    // When set, the button runs this instead of its dialog: a field whose dialog is the
+    // form's own.
+    std::function<void()> OnBrowse;
 
     std::string FileName() const { return edit_.Text(); }
     void SetFileName(const std::string& name) { edit_.SetText(name); }

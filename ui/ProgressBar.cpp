@@ -9,8 +9,16 @@ void ProgressBar::Create(const Place& place) {
     SendMessageW(Handle(), PBM_SETRANGE32, 0, 100);
 }
 
-void ProgressBar::SetPosition(int percent) {
-    SendMessageW(Handle(), PBM_SETPOS, percent, 0);
+void ProgressBar::SetPosition(int position) {
+    SendMessageW(Handle(), PBM_SETPOS, position, 0);
+}
+
+void ProgressBar::SetMax(int max) {
+    SendMessageW(Handle(), PBM_SETRANGE32, 0, max);
+}
+
+int ProgressBar::Max() const {
+    return static_cast<int>(SendMessageW(Handle(), PBM_GETRANGE, FALSE, 0));
 }
 
 int ProgressBar::Position() const {

@@ -1,13 +1,29 @@
 #pragma once
 // The controls of the "Create Kelvra" page.
+#include "ui/Button.h"
 #include "ui/FileNameEdit.h"
+#include "ui/GroupBox.h"
+#include "ui/Label.h"
+#include "ui/LogView.h"
+#include "ui/Prompt.h"
+#include "ui/ProgressBar.h"
 #include "ui/Timer.h"
+#include "ui/WorkerThread.h"
 
 namespace kelvra::razoviv {
 
 struct BuildPage {
+    ui::GroupBox JvGroupBox3;               // "Select a new ISO name"
     ui::FileNameEdit JvComboEditNewISOName; // the new image, with a save dialog
-    ui::Timer JvTimerCreateISO;             // follows the build's log
+    ui::Button JvXPButton1;                 // "Create ISO"
+    ui::GroupBox JvGroupBox4;               // "Status"
+    ui::Label JvStaticText1;                // the output file's size
+    ui::ProgressBar JvXPProgressBar1;
+    ui::LogView MemoCreateISO;
+    ui::FileDialogRequest JvSaveDialogNewISOName;
+    ui::Timer JvTimerCreateISO;         // follows the build's log
+    ui::WorkerThread JvThreadCreateISO; // writes CreateISO.bat and runs it
+    bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 
 } // namespace kelvra::razoviv

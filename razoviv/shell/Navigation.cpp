@@ -29,6 +29,8 @@ void ShowExitWindowsDialog(HWND owner) {
 } // namespace
 
 void TMainForm::JvWizard1ActivePageChanged() {
+    if (JvWizard1.ActivePage() == &JvWizardInteriorPage6)
+        BuildPageEntered();
     struct Link {
         const ui::WizardPage* page;
         const char* text;

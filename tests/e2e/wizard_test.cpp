@@ -2,6 +2,7 @@
 // beside it, walked with Next through all pages and back with Back, a screenshot of each page
 // kept in the build tree, and ended with Cancel.
 #include "Automation.h"
+#include "support/PrefixDrive.h"
 #include "common/Unicode.h"
 #include "support/PrefixDrive.h"
 
@@ -44,13 +45,48 @@ bool Screenshot(const Window& main, int index) {
     return SaveScreenshot(main, kScreenshots + name);
 }
 
+// Next on "Create Kelvra" waits for a run: a real one, through the Mkisofs bridge, from the
+// tree on the CD drive.
+void RunABuild(const Program& app, const Window& main, const std::string& folder) {
+    Window next = main.Find("Button", "&Next >");
+    EXPECT_FALSE(next.Enabled());
+    Window name;
+    for (const Window& edit : main.Children("Edit"))
+        if (edit.Visible() && !(GetWindowLongW(edit.Handle(), GWL_STYLE) & ES_MULTILINE)) {
+            name = edit;
+            break;
+        }
+    ASSERT_TRUE(name);
+    const std::string image = folder + "kelvra.iso";
+    ASSERT_TRUE(name.SetText(image));
+    ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
+    MessageBoxView box = app.WaitForMessageBox(120000);
+    ASSERT_TRUE(box);
+    if (box.text.rfind("New ISO size is about ", 0) == 0) {
+        // The estimate takes the drive's use, and this drive lies on a big disk.
+        EXPECT_EQ(box.caption, "Warning");
+        ASSERT_TRUE(box.Press("OK"));
+        ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+        box = app.WaitForMessageBox(120000);
+        ASSERT_TRUE(box);
+    }
+    EXPECT_EQ(box.text, image + " successfully created...");
+    EXPECT_EQ(box.icon, MessageIcon::Information);
+    ASSERT_TRUE(box.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
+    RedrawWindow(main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "wizard-06-built.png"));
+}
+
 TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     ScratchFolder folder("kelvra-e2e-wizard");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
     ASSERT_TRUE(CopyTo(kProgramExe, exe)) << kProgramExe;
     ASSERT_TRUE(CopyTo(kIsolinuxBin, folder.Path() + "isolinux.bin")) << kIsolinuxBin;
-    // The tools only need to be there for their pages to be offered.
-    for (const char* tool : {"Mkisofs.exe", "cdrecord.exe", "syslinux.exe"})
+    // The other tools only need to be there for their pages to be offered.
+    ASSERT_TRUE(CopyTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe"),
+                       folder.Path() + "Mkisofs.exe"));
+    for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
     // "Select source" goes on only with a source: a Vrel disc in the first CD drive.
@@ -60,6 +96,13 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     kelvra::test::PrefixDrive disc(letter, DRIVE_CDROM);
     ASSERT_TRUE(disc.Defined());
     ASSERT_TRUE(WriteBytes(disc.Root() + "livecd.sgn", "Vrel"));
+    // What the build reads from it.
+    for (const char* sub : {"modules", "base"})
+        CreateDirectoryW(kelvra::Widen(disc.Root() + sub).c_str(), nullptr);
+    ASSERT_TRUE(CopyTo(kIsolinuxBin, disc.Root() + "isolinux.bin"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "isolinux.cfg", "default vrel\r\n"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "base\\bin.mo", "bin"));
+    ASSERT_TRUE(WriteBytes(disc.Root() + "modules\\office.mo", "office"));
 
     Program app = Program::Start(exe);
     ASSERT_TRUE(app);
@@ -79,7 +122,17 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     EXPECT_FALSE(back.Enabled());
     EXPECT_TRUE(Screenshot(main, ++shot));
     for (size_t i = 1; i < kPages.size(); ++i) {
+        if (std::string(kPages[i - 1]) == "Create Kelvra")
+            RunABuild(app, main, folder.Path());
         ASSERT_TRUE(next.Click()) << "on " << kPages[i - 1];
+        if (std::string(kPages[i - 1]) == "Create Kelvra") {
+            // The recorder discovery finds no recorder here; the wizard moves on all the same.
+            MessageBoxView box = app.WaitForMessageBox(60000);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box.text, "Couldn't find a CD\\DVD recorder.\r\nHint: You need to have at "
+                                "least administrator rights to burn a CD");
+            ASSERT_TRUE(box.Press("OK"));
+        }
         ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[i]; }))
             << "expected " << kPages[i] << ", shows " << ShownPage(main);
         EXPECT_TRUE(Screenshot(main, ++shot));

@@ -104,6 +104,8 @@ struct Wizard {
         return IsWindowVisible(ButtonWindow(b)) && IsWindowEnabled(ButtonWindow(b));
     }
     void Press(WizardButton b) const { SendMessageW(ButtonWindow(b), BM_CLICK, 0, 0); }
+    // Next on "Create Kelvra" waits for a run: this ends one.
+    void FinishABuild() const { form->JvThreadCreateISOFinish(); }
 
     test::TestPrompter prompts;
     ProgramFolder folder;
@@ -198,7 +200,13 @@ TEST(RazovivFrame, NextAndBackWalkTheEnabledPagesForTheToolsPresent) {
         Wizard w(c.cdrecord, c.syslinux);
         ASSERT_TRUE(w.started);
         std::vector<std::string> forward{w.ActiveCaption()};
-        for (int guard = 0; w.Usable(WizardButton::Next) && guard < 20; ++guard) {
+        for (int guard = 0; guard < 20; ++guard) {
+            if (w.ActiveCaption() == "Create Kelvra") {
+                EXPECT_FALSE(w.Usable(WizardButton::Next)) << "before a build";
+                w.FinishABuild();
+            }
+            if (!w.Usable(WizardButton::Next))
+                break;
             w.Press(WizardButton::Next);
             forward.push_back(w.ActiveCaption());
         }
@@ -265,6 +273,8 @@ TEST(RazovivFrame, WebLinkFollowsThePage) {
          "https://vrel.example.org/cheatcodes.php"},
     };
     for (const auto& step : steps) {
+        if (w.ActiveCaption() == "Create Kelvra")
+            w.FinishABuild();
         if (step.press != WizardButton::Help)
             w.Press(step.press);
         SCOPED_TRACE(step.page);

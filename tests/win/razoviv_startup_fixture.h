@@ -80,15 +80,18 @@ class PrefixFile {
 // A program folder holding the given files (small stand-ins: only their presence counts).
 class ProgramFolder {
   public:
-    explicit ProgramFolder(const std::vector<std::string>& files) {
+    // subfolder: the program lies in a folder of that name (spaces, accents, signs).
+    explicit ProgramFolder(const std::vector<std::string>& files, const std::string& subfolder = {})
+        : path_(subfolder.empty() ? folder_.path() : folder_.Sub(subfolder)) {
         for (const std::string& name : files)
-            WriteBytes(folder_.path() + name, "stand-in for " + name);
+            WriteBytes(path_ + name, "stand-in for " + name);
     }
-    const std::string& Path() const { return folder_.path(); }
-    std::string ProgramPath() const { return folder_.path() + "KelvraRazoviv.exe"; }
+    const std::string& Path() const { return path_; }
+    std::string ProgramPath() const { return path_ + "KelvraRazoviv.exe"; }
 
   private:
     TempFolder folder_;
+    std::string path_;
 };
 
 // The wizard's form started over a program folder, its prompts answered and recorded, its

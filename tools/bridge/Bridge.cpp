@@ -218,15 +218,21 @@ std::optional<int> RunUnixProgram(const std::string& program,
     return result;
 }
 
+std::optional<std::string> UnixPathOfArgument(const std::string& windowsPath) {
+    std::wstring wide = Widen(windowsPath);
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return std::nullopt;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    return TranslatePath(full);
+}
+
 std::vector<std::string> AllPaths(const std::vector<std::string>& arguments) {
     std::vector<std::string> out;
     for (const std::string& argument : arguments) {
-        std::wstring wide = Widen(argument);
-        DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-        std::wstring full(n, L'\0');
-        n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-        full.resize(n);
-        std::optional<std::string> unix = TranslatePath(full);
+        std::optional<std::string> unix = UnixPathOfArgument(argument);
         if (!unix)
             throw std::runtime_error("cannot translate the path " + argument);
         out.push_back(*unix);

@@ -34,6 +34,9 @@ std::optional<int> RunUnixProgram(const std::string& program,
                                   const std::vector<std::string>& arguments,
                                   unsigned long limitMs = 0xFFFFFFFF);
 
+// An argument that names a file: made absolute against the current folder, then translated.
+std::optional<std::string> UnixPathOfArgument(const std::string& windowsPath);
+
 // How a bridge turns its Windows arguments into the tool's arguments.
 using ArgumentMap = std::function<std::vector<std::string>(const std::vector<std::string>&)>;
 // Every argument is a file path (made absolute against the current folder, then translated).

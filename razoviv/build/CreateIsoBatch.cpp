@@ -1,0 +1,58 @@
+#include "CreateIsoBatch.h"
+
+#include "common/Handle.h"
+#include "common/SystemError.h"
+#include "common/TextFile.h"
+#include "common/Unicode.h"
+
+#include <windows.h>
+
+namespace kelvra::razoviv {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ShortFormOf(const std::string& path) {
+    std::wstring wide = Widen(path);
+    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (n == 0)
+        return {};
+    std::wstring out(n, L'\0');
+    n = GetShortPathNameW(wide.c_str(), out.data(), n);
+    out.resize(n);
+    return Narrow(out);
+}
+
+} // namespace
+
+std::string ShortPathOf(const std::string& path) {
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        ThrowLastError("Cannot create " + path);
+    file.reset();
+    std::string shortForm = ShortFormOf(path);
+    return shortForm.empty() ? path : shortForm;
+}
+
+void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile) {
+    // A run that stops half-way leaves no batch file of an earlier run to be taken for its own.
+    DeleteFileW(Widen(batchFile).c_str());
+    const FileQueries fs{Exists, ShortFormOf};
+    WriteTextFile(s.excludeListFile, ExcludeListLines(s, fs));
+    WriteTextFile(s.includeListFile, IncludeListLines(s, fs));
+    const std::string newImageShort = ShortPathOf(s.newImage);
+    BatchPaths paths;
+    paths.programFolder = BatchPathOf(s.programFolder);
+    paths.newImageShort = BatchPathOf(newImageShort);
+    paths.includeListFile = BatchPathOf(s.includeListFile);
+    paths.excludeListFile = BatchPathOf(s.excludeListFile);
+    if (!s.isWinNT)
+        paths.xcopyExe = BatchPathOf(s.xcopyExe);
+    WriteBatchFile(batchFile, CreateIsoBatchLines(s, paths));
+}
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,179 @@
+#include "CreateIsoRules.h"
+
+#include "common/BatchBanner.h"
+#include "common/BatchText.h"
+
+namespace kelvra::razoviv {
+
+namespace {
+
+constexpr const char* kMountExtraInImage = "rootcopy/etc/rc.d/rc3.d/Setup.mountextra";
+constexpr const char* kWallpaperNames[] = {
+    "rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg",
+    "rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
+    "rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg",
+};
+
+bool WallpaperChosen(const CreateIsoSnapshot& s, const FileQueries& fs) {
+    return !s.wallpaper.empty() && fs.exists(s.wallpaper);
+}
+
+bool RootCopyReplaced(const CreateIsoSnapshot& s) {
+    return s.rootCopyPresent && s.rootCopyFieldEnabled;
+}
+
+std::string AfterLastBackslash(std::string_view path) {
+    size_t pos = path.rfind('\\');
+    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+// mkisofs compares an exclusion with the path it walks: the source root as given on its
+// command line, then the names below it. The NT family reads from "D://", Windows 95/98/ME
+// from the copy in "./data".
+std::string SourceRootOf(const CreateIsoSnapshot& s) {
+    return s.isWinNT ? std::string(1, s.sourceDrive) + "://" : std::string("./data");
+}
+
+// The path mkisofs walks for a name below the root: the root and a slash unless the root
+// ends with one.
+std::string UnderRoot(const CreateIsoSnapshot& s, std::string_view below) {
+    std::string root = SourceRootOf(s);
+    if (root.back() != '/')
+        root += '/';
+    return root + std::string(below);
+}
+
+} // namespace
+
+std::string ImageNameOf(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c == ' ' || c == '%' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '`')
+            c = '_';
+    return out;
+}
+
+std::string ImageFolderOf(std::string_view path) {
+    size_t pos = path.rfind('\\');
+    std::string folder(pos == std::string_view::npos ? std::string_view{}
+                                                     : path.substr(0, pos + 1));
+    for (char& c : folder) {
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folder.size() >= 2 ? folder.substr(2) : std::string();
+}
+
+std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs) {
+    std::vector<std::string> lines;
+    lines.push_back(UnderRoot(s, "isolinux.bin"));
+    lines.push_back(UnderRoot(s, "isolinux.boot"));
+    if (!s.extra.empty())
+        lines.push_back(UnderRoot(s, kMountExtraInImage));
+    if (WallpaperChosen(s, fs))
+        for (const char* name : kWallpaperNames)
+            lines.push_back(UnderRoot(s, name));
+    // Everything below the image's rootcopy, not the folder itself: the workspace's copy is
+    // grafted onto it. The same pattern on both families, so that the image's files are
+    // replaced and not merged with the workspace's.
+    if (RootCopyReplaced(s))
+        lines.push_back(UnderRoot(s, "rootcopy/*"));
+    lines.push_back(UnderRoot(s, "isolinux.cfg"));
+    // The folder begins with a slash; the root "D://" keeps its two, "./data" gets one.
+    for (const std::string& e : s.removals) {
+        const std::string folder = ImageFolderOf(e);
+        const std::string_view below =
+            folder.empty() ? std::string_view{} : std::string_view(folder).substr(1);
+        lines.push_back(UnderRoot(s, below) + AfterLastBackslash(e));
+    }
+    for (const std::string& e : s.extra)
+        lines.push_back(UnderRoot(s, "extra/" + ImageNameOf(AfterLastBackslash(e))));
+    return lines;
+}
+
+std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs) {
+    std::vector<std::string> lines;
+    lines.emplace_back("isolinux.bin=./isolinux.bin");
+    if (RootCopyReplaced(s))
+        lines.push_back("rootcopy=" + s.workRootCopyDir);
+    lines.emplace_back("isolinux.cfg=./isolinux.cfg");
+    struct Target {
+        const char* folder;
+        const std::vector<std::string>& items;
+    };
+    for (const Target& t : {Target{"/modules/", s.modules}, Target{"/optional/", s.optional},
+                            Target{"/extra/", s.extra}})
+        for (const std::string& e : t.items)
+            lines.push_back(t.folder + ImageNameOf(AfterLastBackslash(e)) + "=" + fs.shortPath(e));
+    const std::string mountExtra = s.programFolder + "Setup.mountextra";
+    if (!s.extra.empty() && fs.exists(mountExtra) &&
+        !fs.exists(s.workDir + "/" + kMountExtraInImage))
+        lines.push_back(std::string("/") + kMountExtraInImage + "=" + fs.shortPath(mountExtra));
+    if (WallpaperChosen(s, fs)) {
+        const std::string shortWallpaper = fs.shortPath(s.wallpaper);
+        for (const char* name : kWallpaperNames)
+            lines.push_back(std::string("/") + name + "=" + shortWallpaper);
+    }
+    return lines;
+}
+
+std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const BatchPaths& p) {
+    std::vector<std::string> lines;
+    WriteBatchBanner(lines, kRazovivCreatorLine, kCreateIsoFunctionText);
+    lines.emplace_back();
+    const std::string mkisofs =
+        QuoteBatchPath(p.programFolder + "mkisofs.exe") +
+        " -log-file CreateISO.log -v -J -R -D -o " + QuoteBatchPath(p.newImageShort) + " " +
+        "-V Kelvra -A Kelvra -no-emul-boot -boot-info-table -boot-load-size 4 " +
+        "-b isolinux.bin -c isolinux.boot -graft-points -path-list=" +
+        QuoteBatchPath(p.includeListFile) + " " +
+        "-exclude-list=" + QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
+    const std::string log = ">> CreateISO.log";
+    if (s.isWinNT) {
+        lines.push_back(mkisofs);
+    } else {
+        lines.emplace_back("ECHO Delete the old data tree first");
+        lines.emplace_back("Deltree /Y ./data");
+        lines.emplace_back("ECHO Copy the files from the ISO image");
+        lines.emplace_back("@ECHO ON");
+        lines.push_back(QuoteBatchPath(p.xcopyExe) + " /Y /E /H /R /I /F " + s.sourceDrive +
+                        ":\\*.* .\\data > CreateISO.log");
+        lines.emplace_back("@IF ERRORLEVEL 1 GOTO copyfailed");
+        lines.push_back(mkisofs);
+    }
+    // The verdict reads these back: the status of each tool, recorded after the tool.
+    lines.emplace_back("@IF ERRORLEVEL 1 GOTO failed");
+    lines.push_back("@ECHO " + std::string(kBuildSucceededLine) + log);
+    lines.emplace_back("@GOTO end");
+    if (!s.isWinNT) {
+        lines.emplace_back(":copyfailed");
+        lines.push_back("@ECHO " + std::string(kCopyFailedLine) + log);
+        lines.emplace_back("@GOTO end");
+    }
+    lines.emplace_back(":failed");
+    lines.push_back("@ECHO " + std::string(kBuildFailedLine) + log);
+    lines.emplace_back(":end");
+    return lines;
+}
+
+bool BuildSucceeded(std::string_view log, long long imageSize) {
+    std::string_view last;
+    size_t start = 0;
+    while (start <= log.size()) {
+        size_t end = log.find_first_of("\r\n", start);
+        std::string_view line =
+            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!line.empty() && line.back() == ' ')
+            line.remove_suffix(1);
+        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine)
+            last = line;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return last == kBuildSucceededLine && imageSize > 0;
+}
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,60 @@
+#pragma once
+// The image build's files, line by line: exclude.lst, include.lst and CreateISO.bat, and the
+// run's verdict. Everything the writer reads is in one snapshot taken on the UI thread.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvra::razoviv {
+
+inline constexpr std::string_view kCreateIsoFunctionText =
+    "Create a modified Vrel ISO image using mkisofs.exe";
+
+// What the build writes its files from: the form's lists and options at the moment Create ISO
+// was pressed.
+struct CreateIsoSnapshot {
+    bool isWinNT = true;
+    char sourceDrive = '\0';
+    std::string programFolder; // with its trailing backslash
+    std::string workDir;       // without a trailing backslash
+    std::string workRootCopyDir, excludeListFile, includeListFile, xcopyExe;
+    std::string newImage; // the new-name field's text
+    bool rootCopyPresent = false;
+    bool rootCopyFieldEnabled = false;
+    std::string wallpaper;
+    std::vector<std::string> modules, optional, extra; // local files to add
+    std::vector<std::string> removals;                 // installed modules on the source drive
+};
+
+// What the lists need from the file system.
+struct FileQueries {
+    std::function<bool(const std::string&)> exists;
+    // The 8.3 form of an existing path; empty when the path does not exist.
+    std::function<std::string(const std::string&)> shortPath;
+};
+
+// A name as it goes into the image: space % & ' ( ) ` become underscores.
+std::string ImageNameOf(std::string_view name);
+// The folder of a full path as mkisofs walks it: E:\Modules\kde.mo gives /modules/.
+std::string ImageFolderOf(std::string_view path);
+
+std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
+std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
+
+// Paths as the batch file may hold them (the console's code page can show them).
+struct BatchPaths {
+    std::string programFolder, newImageShort, includeListFile, excludeListFile, xcopyExe;
+};
+std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const BatchPaths& p);
+
+// The lines the batch file appends to CreateISO.log once the tools have ended.
+inline constexpr std::string_view kBuildSucceededLine = "mkisofs.exe finished without errors.";
+inline constexpr std::string_view kBuildFailedLine = "mkisofs.exe failed.";
+inline constexpr std::string_view kCopyFailedLine = "The copy of the source tree failed.";
+
+// A build succeeded when the batch file recorded mkisofs's status as zero (its last record in
+// the log says so) and the new image holds data.
+bool BuildSucceeded(std::string_view log, long long imageSize);
+
+} // namespace kelvra::razoviv
