@@ -199,8 +199,9 @@ void TMainForm::JvXPButtonCreateUSBClick() {
 }
 
 void TMainForm::WriteCreateUsbBatch(const std::string& path) {
-    WriteTextFile(path, CreateUsbBatchLines(ProgramFolder(), XcopyExe, SourceDrive,
-                                            Usb.JvDriveComboUSB.Drive(), IsWinNT));
+    // Paths the console's code page cannot hold go in their short form.
+    WriteBatchFile(path, CreateUsbBatchLines(BatchPathOf(ProgramFolder()), BatchPathOf(XcopyExe),
+                                             SourceDrive, Usb.JvDriveComboUSB.Drive(), IsWinNT));
 }
 
 void TMainForm::JvThreadCreateUSBExecute() {
