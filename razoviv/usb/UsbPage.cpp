@@ -188,7 +188,9 @@ void TMainForm::JvXPButtonCreateUSBClick() {
     page.SetButtonEnabled(ui::WizardButton::Back, false);
 
     if (!ShowFormatDialog(Handle(), letter)) {
-        // Nothing was written to the stick: the page is as it was before the press.
+        // Nothing was written to the stick: the page is as it was before the press, and no
+        // run follows the log.
+        ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);
         page.SetButtonEnabled(ui::WizardButton::Next, true);
         page.SetButtonEnabled(ui::WizardButton::Back, backWasEnabled);
         JvDriveComboUSBChange();
