@@ -25,6 +25,10 @@ else()
                     "(Debian package isolinux)")
 endif()
 
+# The cdrecord bridge's file-backed recorders (see tools/bridge/cdrecord.ini).
+list(APPEND kelvra_dist_commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
+     ${PROJECT_SOURCE_DIR}/tools/bridge/cdrecord.ini ${KELVRA_DIST_DIR}/)
+
 add_custom_target(dist ${kelvra_dist_commands}
                   COMMENT "Assembling the program folder in ${KELVRA_DIST_DIR}" VERBATIM)
 add_dependencies(dist ${kelvra_dist_targets})

@@ -129,6 +129,26 @@ class TMainForm : public ui::Form {
     // false: rewrites BootConfigFile with the chosen options; true: writes the stick's
     // syslinux.cfg.
     void WriteBootConfig(bool usb);
+    // The stick's form: target's syslinux.cfg from the isolinux.cfg at source's root.
+    void WriteUsbBootConfig(char sourceDrive, char targetDrive);
+    // Copies drive's isolinux.cfg into the workspace and reads its last append line.
+    bool LoadBootConfig(char drive);
+    std::string BuildBootOptions();
+    void JvWizardInteriorPage4NextButtonClick(bool& stop);
+    void JvWizardInteriorPage5NextButtonClick(bool& stop);
+    void CheckBoxAskClick();
+    void CheckBoxWebconfigPasswordClick();
+    void CheckBoxRootPasswordAskClick();
+    void CheckBoxRootPassWordClick();
+    // A folder and everything below it, by the shell; true for the shell's results 0 and 7.
+    bool ShellCopyFiles(const std::string& source, const std::string& target);
+    bool CopyOriginalRootCopy(char drive);
+    void JvDirectoryRootCopyBeforeDialog();
+    void JvDirectoryRootCopyChange();
+    void JvFilenameEditWallpaperAfterDialog();
+    // The drive whose root holds the source tree, by SourceMode.
+    char SourceTreeDrive();
+    TWebconfigPasswordForm WebconfigPasswordForm;
 
     // ---- build: the image build run (build/)
     // The log follower of every long run: lmOpen before the worker starts, lmPoll from the
@@ -156,6 +176,23 @@ class TMainForm : public ui::Form {
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.
     bool FillRecorderList();
+    void WriteScanBusBatch(const std::string& batchFile);
+    void WriteBurnIsoBatch(const std::string& batchFile);
+    // Enables or disables the recorder list and the burn controls together.
+    void EnableRecorderControls(bool enable);
+    void JvXPButtonBurnClick();
+    void JvThreadBurnISOExecute();
+    void JvTimerBurnISOTimer();
+    void JvThreadBurnISOFinish();
+    // "Burn this ISO" on the source page.
+    void JvXPButtonBurnThisISOClick();
+    // How long the bus scan may run, in seconds.
+    std::int32_t ScanBusTimeLimit = 30;
+    // The cdrecord commands of the BurnISO.bat being run; the verdict expects a status of each.
+    int BurnCommandCount = 0;
+    // Set once the user has confirmed the close request: a run that ends while the tools are
+    // being stopped shows no verdict, which would hold the closing program in a message box.
+    bool Closing = false;
 
     // ---- usb: the stick run (usb/)
     void JvDriveComboUSBChange();

@@ -69,6 +69,8 @@ void FileNameEdit::Browse() {
     if (std::optional<std::string> chosen =
             Prompts().ChooseFile(GetAncestor(Handle(), GA_ROOT), request))
         SetFileName(*chosen);
+    if (OnAfterDialog)
+        OnAfterDialog();
 }
 
 } // namespace kelvra::ui

@@ -11,7 +11,8 @@ namespace kelvra::ui {
 // A file-name field: an edit with a small browse button ("...") at its right end. The button
 // runs OnButtonClick, then opens the file dialog through the prompt seam, with the field's
 // filter, in the folder of the name shown; a chosen name replaces the field's text. Every
-// change of the text (typed, chosen, or set by the program) runs OnChange.
+// change of the text (typed, chosen, or set by the program) runs OnChange; OnAfterDialog runs
+// when the dialog has closed.
 class FileNameEdit : public Control, public Container {
   public:
     using Control::Handle;
@@ -25,6 +26,8 @@ class FileNameEdit : public Control, public Container {
     // When set, the button runs this instead of its dialog: a field whose dialog is the
     // form's own.
     std::function<void()> OnBrowse;
+    // After the dialog closed, whether a file was chosen or not.
+    std::function<void()> OnAfterDialog;
 
     std::string FileName() const { return edit_.Text(); }
     void SetFileName(const std::string& name) { edit_.SetText(name); }

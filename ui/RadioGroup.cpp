@@ -24,17 +24,19 @@ RadioGroup::RadioGroup() = default;
 RadioGroup::~RadioGroup() = default;
 
 void RadioGroup::Create(const Place& place, const std::string& caption,
-                        const std::vector<std::string>& items) {
+                        const std::vector<std::string>& items, int columns) {
     // The frame first, so that the buttons lie above it; all of them are children of the
     // group's parent, whose container routes their clicks.
     CreateChild(place, L"BUTTON", caption, WS_VISIBLE | BS_GROUPBOX, WS_EX_TRANSPARENT);
     int n = static_cast<int>(items.size());
+    int cols = columns > 0 ? columns : n;
     int inner = place.w - 16;
     for (int i = 0; i < n; ++i) {
         auto item = std::make_unique<Item>(*this, i);
-        item->Create(
-            Place{place.parent, place.x + 8 + i * inner / n, place.y + 20, inner / n - 4, 17},
-            items[i], i == 0);
+        int col = i % cols, row = i / cols;
+        item->Create(Place{place.parent, place.x + 8 + col * inner / cols, place.y + 20 + row * 20,
+                           inner / cols - 4, 17},
+                     items[i], i == 0);
         items_.push_back(std::move(item));
         itemEnabled_.push_back(true);
     }
@@ -54,6 +56,12 @@ void RadioGroup::Picked(int index) {
     index_ = index;
     if (OnClick)
         OnClick();
+}
+
+void RadioGroup::SetHint(const std::string& hint) {
+    Control::SetHint(hint);
+    for (auto& item : items_)
+        item->SetHint(hint);
 }
 
 void RadioGroup::SetEnabled(bool enabled) {

@@ -7,7 +7,8 @@
 
 namespace kelvra::ui {
 
-// A framed group of radio buttons, one per item, side by side. Selecting an item, by the user
+// A framed group of radio buttons, one per item, side by side (or in the given number of
+// columns, row after row). Selecting an item, by the user
 // or by SetItemIndex, runs OnClick when the selection changes. Disabling the group disables
 // every item; an item disabled on its own stays disabled when the group is enabled.
 class RadioGroup : public Control {
@@ -15,12 +16,14 @@ class RadioGroup : public Control {
     RadioGroup();
     ~RadioGroup() override;
     void Create(const Place& place, const std::string& caption,
-                const std::vector<std::string>& items);
+                const std::vector<std::string>& items, int columns = 0);
     std::function<void()> OnClick;
 
     int ItemIndex() const { return index_; }
     void SetItemIndex(int index);
     int ItemCount() const { return static_cast<int>(items_.size()); }
+    // The hint shows over the frame and every item.
+    void SetHint(const std::string& hint);
 
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }

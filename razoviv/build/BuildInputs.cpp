@@ -8,9 +8,9 @@ void TMainForm::ReadEarlierPages(CreateIsoSnapshot& s) {
     s.optional = AddModules.JvListBoxOptional.Items();
     s.extra = AddModules.JvListBoxExtra.Items();
     s.removals = RemoveModules.JvListBox1.Items();
-    // The wallpaper field and the root-copy folder field go into the snapshot here once the
-    // boot options page has its controls; until then no wallpaper is chosen and the root
-    // copy is not replaced.
+    s.wallpaper = BootOptions.JvFilenameEditWallpaper.FileName();
+    // A disabled field means the user cancelled the replacement of the image's root copy.
+    s.rootCopyFieldEnabled = BootOptions.JvDirectoryRootCopy.Enabled();
 }
 
 } // namespace kelvra::razoviv

@@ -1,10 +1,51 @@
 // The controls of the "Burn Kelvra" page.
 #include "razoviv/RazovivMainForm.h"
+#include "razoviv/shell/PageLayout.h"
+#include "razoviv/shell/StartupRules.h"
 
 namespace kelvra::razoviv {
 
 void TMainForm::CreateBurnPage() {
-    Burn.JvTimerBurnISO.SetInterval(500);
+    ui::WizardPage& page = JvWizardInteriorPage7;
+    BurnPage& b = Burn;
+    b.JvGroupBox10.Create(page.At(kPageLeft, 80, kPageInnerWidth, 136),
+                          "CD\\DVD recorder settings");
+    b.JvLabel2.Create(b.JvGroupBox10.At(16, 24, 60, 15), "Recorder:");
+    b.JvComboBoxDevice.Create(b.JvGroupBox10.At(80, 20, 385, 21), {}, true);
+    b.JvComboBoxDevice.SetHint("Available CD-ROM CD-R(W) DVD and DVD-R(W) drives");
+    b.MemoEx1.Create(page.At(0, 0, 10, 10));
+    b.MemoEx1.SetVisible(false);
+    b.JvLabel3.Create(b.JvGroupBox10.At(16, 52, 60, 15), "Speed:");
+    b.JvComboBoxSpeed.Create(b.JvGroupBox10.At(80, 48, 73, 21),
+                             {"40", "20", "10", "8", "4", "2", "1"}, false, "MAX");
+    b.JvComboBoxSpeed.SetHint("Select a speed incase of problems");
+    b.JvRadioGroupBurnFree.Create(b.JvGroupBox10.At(16, 78, 145, 46), "Burnfree",
+                                  {"Disable", "Enable"});
+    b.JvRadioGroupBurnFree.SetItemIndex(0);
+    b.JvRadioGroupBurnFree.SetHint("Enable or disable the burnproof feature");
+    b.JvRadioGroupOverburn.Create(b.JvGroupBox10.At(169, 78, 145, 46), "Overburn",
+                                  {"Disable", "Enable"});
+    b.JvRadioGroupOverburn.SetItemIndex(0);
+    b.JvRadioGroupOverburn.SetHint("Allow overburn");
+    b.JvGroupBoxCDRWErase.Create(b.JvGroupBox10.At(322, 78, 143, 46), "CD-RW");
+    b.JvGroupBoxCDRWErase.SetHint("Erase the CD-RW first.");
+    b.JvCheckBoxErase.Create(b.JvGroupBox10.At(334, 98, 120, 17), "Erase");
+    b.JvEditISOToBurn.Create(page.At(0, 0, 10, 10));
+    b.JvEditISOToBurn.SetVisible(false);
+    b.JvXPButtonBurn.Create(page.At(kPageLeft, 224, 75, 25), "Burn ISO");
+    b.JvXPButtonBurn.SetHint("Burn the ISO...");
+    b.JvXPButtonBurn.OnClick = [this] { JvXPButtonBurnClick(); };
+    b.JvGroupBox11.Create(page.At(kPageLeft, 256, kPageInnerWidth, 160), "Status");
+    b.MemoBurnISO.Create(b.JvGroupBox11.At(10, 18, kPageInnerWidth - 20, 132), true);
+
+    // The shortcut lies on the source page, which is made before this one.
+    Source.JvXPButtonBurnThisISO.OnClick = [this] { JvXPButtonBurnThisISOClick(); };
+
+    b.JvTimerBurnISO.SetInterval(500);
+    b.JvTimerBurnISO.OnTimer = [this] { JvTimerBurnISOTimer(); };
+    b.JvThreadBurnISO.ErrorCaption = std::string(kMessageCaption);
+    b.JvThreadBurnISO.OnExecute = [this] { JvThreadBurnISOExecute(); };
+    b.JvThreadBurnISO.OnFinish = [this] { JvThreadBurnISOFinish(); };
 }
 
 } // namespace kelvra::razoviv

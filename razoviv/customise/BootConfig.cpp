@@ -1,9 +1,248 @@
-// The boot loader configuration: the CD rewrite and the stick's syslinux.cfg.
-#include "razoviv/RazovivMainForm.h"
+// The boot loader configuration: the workspace copy of isolinux.cfg, the preset of the page's
+// controls from it, its rewrite with the chosen options, and the stick's syslinux.cfg.
+#include "common/Handle.h"
+#include "common/SystemError.h"
+#include "common/TextFile.h"
+#include "common/Unicode.h"
+#include "razoviv/customise/BootConfigRules.h"
+#include "razoviv/customise/CustomiseInternal.h"
+#include "razoviv/shell/StartupRules.h"
+#include "ui/Prompt.h"
+
+#include <exception>
 
 namespace kelvra::razoviv {
 
-// SCAFFOLD: replaced by the rewrite of isolinux.cfg and the stick's form.
-void TMainForm::WriteBootConfig(bool /*usb*/) {}
+namespace {
+
+constexpr int kRenameAttempts = 20;
+constexpr DWORD kRenamePauseMs = 50;
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ClearReadOnly(const std::string& path) {
+    std::wstring w = Widen(path);
+    DWORD attributes = GetFileAttributesW(w.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(w.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+// The lines of a configuration file; its bytes are in the ANSI code page.
+std::vector<std::string> ReadConfigLines(const std::string& path) {
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        ThrowLastError("Cannot open " + path);
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
+            ThrowLastError("Cannot read " + path);
+        if (read == 0)
+            break;
+        bytes.append(buffer, read);
+    }
+    return SplitConfigLines(FromAnsi(bytes));
+}
+
+void ShowError(TMainForm& form, const std::string& text) {
+    ui::ShowMessage(form.Handle(), text, std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+}
+
+// The option string goes into the file in the ANSI code page. A password or custom option
+// that it cannot hold is refused without showing it.
+bool OptionsFitCodePage(TMainForm& form, const std::string& options) {
+    try {
+        std::string ansi = ToAnsi(options);
+        SecureZeroMemory(ansi.data(), ansi.size());
+        return true;
+    } catch (const std::exception&) {
+        ShowError(form, "The boot options cannot be written into isolinux.cfg: a password or "
+                        "the custom option holds a character that the system's code page "
+                        "lacks.\r\nPlease use other characters.");
+        return false;
+    }
+}
+
+} // namespace
+
+char UsbTargetDrive(TMainForm& /*form*/) {
+    // TODO(usb): the drive of the stick page's drive list, once that page has it.
+    return '\0';
+}
+
+void ShowStatus(TMainForm& form, const std::string& text) {
+    form.JvStatusBar1.SetSimpleText(text);
+    UpdateWindow(form.JvStatusBar1.Handle());
+}
+
+char TMainForm::SourceTreeDrive() {
+    switch (SourceMode) {
+    case smFileDisk:
+        return MountDrive;
+    case smDaemonTools:
+        return SourceDrive;
+    case smCdRom:
+        return Source.JvDriveComboCDROM.Drive();
+    }
+    return '\0';
+}
+
+bool TMainForm::LoadBootConfig(char drive) {
+    OriginalAppendLine.clear();
+    if (FileExists(BootConfigFile)) {
+        ClearReadOnly(BootConfigFile);
+        DeleteFileW(Widen(BootConfigFile).c_str());
+    }
+    const std::string source = std::string(1, drive) + ":\\isolinux.cfg";
+    if (drive == '\0' || !CopyFileW(Widen(source).c_str(), Widen(BootConfigFile).c_str(), FALSE)) {
+        ShowError(*this, "Couldn't copy the Isolinux.cfg file..");
+        return false;
+    }
+    // A copy from a CD is read-only.
+    ClearReadOnly(BootConfigFile);
+    try {
+        OriginalAppendLine = LastAppendLine(ReadConfigLines(BootConfigFile));
+    } catch (const std::exception& e) {
+        ShowError(*this, e.what());
+        return false;
+    }
+    return true;
+}
+
+void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
+    const BootPreset p = PresetFromAppendLine(appendLine);
+    BootOptionsPage& b = form.BootOptions;
+    // Each change runs the box's click reaction, the password groups' included.
+    b.JvRadioGroupXOrg.SetItemIndex(p.xorg);
+    b.CheckBoxNoAGP.SetChecked(p.noAgp);
+    b.CheckBoxNoDMA.SetChecked(p.noDma);
+    b.CheckBoxNoHotplug.SetChecked(p.noHotplug);
+    b.CheckBoxNoPCMCIA.SetChecked(p.noPcmcia);
+    b.CheckBoxNoCD.SetChecked(p.noCd);
+    b.CheckBoxNoHD.SetChecked(p.noHd);
+    b.CheckBoxNoSound.SetChecked(p.noSound);
+    b.CheckBoxAsk.SetChecked(p.webconfigAsk);
+    b.CheckBoxRootPasswordAsk.SetChecked(p.rootAsk);
+    b.CheckBoxCopyToRam.SetChecked(p.copyToRam);
+    b.CheckBoxfloppy.SetChecked(p.floppy);
+    b.CheckBoxDebug.SetChecked(p.debug);
+    b.CheckBoxNoGuest.SetChecked(p.noGuest);
+
+    // A password is stored before its box is checked, so that the box shows no dialog.
+    struct Group {
+        const std::optional<std::string>& value;
+        std::string& stored;
+        ui::CheckBox& ask;
+        ui::CheckBox& password;
+    };
+    for (const Group& g : {Group{p.webconfigValue, form.WebconfigPassword, b.CheckBoxAsk,
+                                 b.CheckBoxWebconfigPassword},
+                           Group{p.rootValue, form.RootPassword, b.CheckBoxRootPasswordAsk,
+                                 b.CheckBoxRootPassWord}}) {
+        if (!g.value)
+            continue;
+        g.stored = *g.value;
+        if (*g.value == "ask") {
+            g.ask.SetChecked(true);
+            g.stored.clear();
+        } else {
+            g.password.SetChecked(true);
+        }
+    }
+
+    b.JvEditCustom.SetText(
+        CustomTextFromAppendLine(appendLine, form.WebconfigPassword, form.RootPassword));
+}
+
+std::string TMainForm::BuildBootOptions() {
+    const BootOptionsPage& b = BootOptions;
+    BootChoices c;
+    c.copyToRam = b.CheckBoxCopyToRam.Checked();
+    c.xorg = b.JvRadioGroupXOrg.ItemIndex();
+    c.noAgp = b.CheckBoxNoAGP.Checked();
+    c.noDma = b.CheckBoxNoDMA.Checked();
+    c.noHotplug = b.CheckBoxNoHotplug.Checked();
+    c.noPcmcia = b.CheckBoxNoPCMCIA.Checked();
+    c.noCd = b.CheckBoxNoCD.Checked();
+    c.noHd = b.CheckBoxNoHD.Checked();
+    c.noSound = b.CheckBoxNoSound.Checked();
+    c.webconfigAsk = b.CheckBoxAsk.Checked();
+    c.webconfigPassword = b.CheckBoxWebconfigPassword.Checked();
+    c.webconfigPasswordText = WebconfigPassword;
+    c.rootAsk = b.CheckBoxRootPasswordAsk.Checked();
+    c.rootPassword = b.CheckBoxRootPassWord.Checked();
+    c.rootPasswordText = RootPassword;
+    c.floppy = b.CheckBoxfloppy.Checked();
+    c.debug = b.CheckBoxDebug.Checked();
+    c.noGuest = b.CheckBoxNoGuest.Checked();
+    c.custom = b.JvEditCustom.Text();
+    std::string options = BuildBootOptionsText(c);
+    SecureZeroMemory(c.webconfigPasswordText.data(), c.webconfigPasswordText.size());
+    SecureZeroMemory(c.rootPasswordText.data(), c.rootPasswordText.size());
+    return options;
+}
+
+void TMainForm::WriteBootConfig(bool usb) {
+    if (usb) {
+        WriteUsbBootConfig(SourceDrive, UsbTargetDrive(*this));
+        return;
+    }
+    std::string options = BuildBootOptions();
+    if (!FileExists(BootConfigFile)) {
+        ShowError(*this, "Couldn't find " + BootConfigFile);
+        return;
+    }
+    if (!OptionsFitCodePage(*this, options))
+        return;
+    try {
+        WriteTextFile(BootConfigTempFile,
+                      RewriteBootConfig(ReadConfigLines(BootConfigFile), options));
+    } catch (const std::exception& e) {
+        ShowError(*this, e.what());
+        return;
+    }
+    SecureZeroMemory(options.data(), options.size());
+
+    const std::wstring target = Widen(BootConfigFile), temp = Widen(BootConfigTempFile);
+    if (!DeleteFileW(target.c_str())) {
+        // The build would take the old options without a word otherwise.
+        ShowError(*this, "Couldn't replace " + BootConfigFile + ": " +
+                             SystemMessage(GetLastError()) + "\r\nThe new boot options are in " +
+                             BootConfigTempFile + ".");
+        return;
+    }
+    // A scanner or indexer may hold the new file for a moment.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        if (MoveFileW(temp.c_str(), target.c_str()) || FileExists(BootConfigFile))
+            return;
+        error = GetLastError();
+        Sleep(kRenamePauseMs);
+    }
+    ShowError(*this, "Couldn't rename " + BootConfigTempFile + " to " + BootConfigFile + ": " +
+                         SystemMessage(error));
+}
+
+void TMainForm::WriteUsbBootConfig(char sourceDrive, char targetDrive) {
+    const std::string source = std::string(1, sourceDrive) + ":\\isolinux.cfg";
+    const std::string target = std::string(1, targetDrive) + ":\\syslinux.cfg";
+    if (sourceDrive == '\0' || !FileExists(source)) {
+        ShowError(*this, "Couldn't find " + source);
+        return;
+    }
+    if (targetDrive == '\0') {
+        ShowError(*this, "No USB drive was selected for syslinux.cfg.");
+        return;
+    }
+    try {
+        WriteTextFile(target, UsbBootConfig(ReadConfigLines(source), DistroKind));
+    } catch (const std::exception& e) {
+        ShowError(*this, e.what());
+    }
+}
 
 } // namespace kelvra::razoviv

@@ -1,8 +1,163 @@
-// The controls of the "Modify boot options" page.
-#include "razoviv/RazovivMainForm.h"
+// The controls of the "Modify boot options" page, and the Next handlers of the pages that
+// read and write the boot configuration.
+#include "common/Unicode.h"
+#include "razoviv/customise/BootConfigRules.h"
+#include "razoviv/customise/CustomiseInternal.h"
+#include "razoviv/shell/PageLayout.h"
+
+#include <shlobj.h>
 
 namespace kelvra::razoviv {
 
-void TMainForm::CreateBootOptionsPage() {}
+namespace {
+
+constexpr const char* kXorgHint = "gui = xconf startx with default desktop\r\n"
+                                  "guisafe = startx with default desktop\r\n"
+                                  "guifast = xconf and fluxbox";
+constexpr const char* kNoHotplugHint =
+    "Disable almost all hardware autodetection in the case of hangups\r\n"
+    "Your hardware won't be detected at all, you'll have to use \"pcimodules\"\r\n"
+    "command after logging into Vrel and you'll have to try to modprobe\r\n"
+    "all needed modules from the list manually";
+constexpr const char* kNoHdHint =
+    "Don't mount any harddisks at all. This boot option disables tohd,\r\n"
+    "fromhd and all other boot options which require harddisks to be\r\n"
+    "mounted.";
+constexpr const char* kFloppyHint =
+    "Enable floppy automounting during startup. This option also causes\r\n"
+    "that settings saved by \"configsave\" command will be restored from\r\n"
+    "the floppy diskette too.";
+constexpr const char* kCustomHint =
+    "Add a custom boot option here, e.g. quiet (shows no kernel messages) or an option "
+    "that another live distribution knows, such as lang=de";
+constexpr const char* kWallpaperHint =
+    "The selected picture replaces the standard KDE or XFCE wallpaper of the Vrel editions";
+constexpr const char* kRootCopyHint =
+    "Select a folder with files that should be included in the ISO image \"rootcopy\" folder";
+
+std::string DesktopFolder() {
+    wchar_t path[MAX_PATH]{};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path)))
+        return {};
+    return Narrow(path);
+}
+
+void SetPageButtons(ui::WizardPage& page, bool enabled) {
+    page.SetButtonEnabled(ui::WizardButton::Next, enabled);
+    page.SetButtonEnabled(ui::WizardButton::Back, enabled);
+}
+
+} // namespace
+
+void TMainForm::CreateBootOptionsPage() {
+    ui::WizardPage& page = JvWizardInteriorPage5;
+    BootOptionsPage& b = BootOptions;
+    const int top = kPageTop;
+
+    // Four columns: Xorg; hardware; root password above webconfig; CD above boot options.
+    b.JvRadioGroupXOrg.Create(page.At(kPageLeft, top, 100, 104), "Start Xorg",
+                              {"nogui", "gui", "guisafe", "guifast"}, 1);
+    b.JvRadioGroupXOrg.SetItemIndex(xoNoGui);
+    b.JvRadioGroupXOrg.SetHint(kXorgHint);
+
+    b.JvGroupBox5.Create(page.At(130, top, 110, 166), "Hardware");
+    struct Box {
+        ui::CheckBox& box;
+        const char* caption;
+        const char* hint;
+    };
+    const Box hardware[] = {
+        {b.CheckBoxNoHotplug, "nohotplug", kNoHotplugHint},
+        {b.CheckBoxNoDMA, "nodma", "Do not enable DMA for all CD-ROMs and disks"},
+        {b.CheckBoxNoAGP, "noagp", "Skip agp hardware detection in the case of hangups"},
+        {b.CheckBoxNoPCMCIA, "nopcmcia", "Skip PCMCIA hardware detection in the case of hangups"},
+        {b.CheckBoxNoCD, "nocd", ""},
+        {b.CheckBoxNoHD, "nohd", kNoHdHint},
+        {b.CheckBoxNoSound, "nosound", "Mute sound."},
+    };
+    int y = 20;
+    for (const Box& h : hardware) {
+        h.box.Create(b.JvGroupBox5.At(10, y, 94, 17), h.caption);
+        h.box.SetHint(h.hint);
+        y += 20;
+    }
+
+    b.JvGroupBox15.Create(page.At(246, top, 120, 64), "Root password");
+    b.CheckBoxRootPasswordAsk.Create(b.JvGroupBox15.At(10, 20, 104, 17), "ask");
+    b.CheckBoxRootPasswordAsk.SetHint("Ask root password at boottime");
+    b.CheckBoxRootPassWord.Create(b.JvGroupBox15.At(10, 40, 104, 17), "password");
+    b.CheckBoxRootPassWord.SetHint("Define root password now");
+    b.JvGroupBox8.Create(page.At(246, top + 70, 120, 64), "Webconfig");
+    b.CheckBoxAsk.Create(b.JvGroupBox8.At(10, 20, 104, 17), "ask");
+    b.CheckBoxAsk.SetHint("Ask webconfig password at boottime");
+    b.CheckBoxWebconfigPassword.Create(b.JvGroupBox8.At(10, 40, 104, 17), "password");
+    b.CheckBoxWebconfigPassword.SetHint("Define webconfig password now");
+
+    b.JvGroupBox6.Create(page.At(372, top, 133, 44), "CD");
+    b.CheckBoxCopyToRam.Create(b.JvGroupBox6.At(10, 20, 117, 17), "copy2ram");
+    b.CheckBoxCopyToRam.SetHint("Copy the CD to ram and run it from there. ");
+    b.JvGroupBox7.Create(page.At(372, top + 50, 133, 84), "Boot options");
+    b.CheckBoxfloppy.Create(b.JvGroupBox7.At(10, 20, 117, 17), "floppy");
+    b.CheckBoxfloppy.SetHint(kFloppyHint);
+    b.CheckBoxDebug.Create(b.JvGroupBox7.At(10, 40, 117, 17), "debug");
+    b.CheckBoxDebug.SetHint("Debug");
+    b.CheckBoxNoGuest.Create(b.JvGroupBox7.At(10, 60, 117, 17), "noguest");
+    b.CheckBoxNoGuest.SetHint("Will disable guest user account");
+
+    // Below: custom options on the left, wallpaper and root copy on the right.
+    const int lower = top + 176;
+    b.JvGroupBox9.Create(page.At(kPageLeft, lower, 216, 52), "Custom bootoptions");
+    b.JvEditCustom.Create(b.JvGroupBox9.At(10, 20, 196, 21));
+    b.JvEditCustom.SetHint(kCustomHint);
+    b.JvGroupBox16.Create(page.At(246, lower, 259, 52), "Custom KDE /  XFCE wallpaper");
+    b.JvFilenameEditWallpaper.Create(b.JvGroupBox16.At(10, 20, 239, 21),
+                                     "Wallpapers (*.jpg;*.png)|*.jpg;*.png|All files (*.*)|*.*");
+    b.JvFilenameEditWallpaper.SetHint(kWallpaperHint);
+    b.JvFilenameEditWallpaper.OnAfterDialog = [this] { JvFilenameEditWallpaperAfterDialog(); };
+    b.JvGroupBox17.Create(page.At(246, lower + 58, 259, 52), "MyRootcopy folder");
+    b.JvDirectoryRootCopy.Create(b.JvGroupBox17.At(10, 20, 239, 21), "Select your rootcopy folder");
+    b.JvDirectoryRootCopy.SetHint(kRootCopyHint);
+    b.JvDirectoryRootCopy.OnBeforeDialog = [this] { JvDirectoryRootCopyBeforeDialog(); };
+    b.JvDirectoryRootCopy.InitialFolder = [this] { return RootCopyBrowserStart(*this); };
+    b.JvDirectoryRootCopy.OnChange = [this] { JvDirectoryRootCopyChange(); };
+
+    b.CheckBoxAsk.OnClick = [this] { CheckBoxAskClick(); };
+    b.CheckBoxWebconfigPassword.OnClick = [this] { CheckBoxWebconfigPasswordClick(); };
+    b.CheckBoxRootPasswordAsk.OnClick = [this] { CheckBoxRootPasswordAskClick(); };
+    b.CheckBoxRootPassWord.OnClick = [this] { CheckBoxRootPassWordClick(); };
+
+    JvWizardInteriorPage4.OnNextButtonClick = [this](bool& stop) {
+        JvWizardInteriorPage4NextButtonClick(stop);
+    };
+    page.OnNextButtonClick = [this](bool& stop) { JvWizardInteriorPage5NextButtonClick(stop); };
+
+    // The password dialog comes after the main window, which owns it while it shows.
+    WebconfigPasswordForm.Initialize();
+}
+
+void TMainForm::JvWizardInteriorPage4NextButtonClick(bool& stop) {
+    ui::WizardPage& page = JvWizardInteriorPage4;
+    SetPageButtons(page, false);
+    const char drive = SourceTreeDrive();
+    const std::string proposed =
+        ProposedImageName(SourceMode == smCdRom, Source.JvFilenameEditISOFilename.FileName(),
+                          SourceMode == smCdRom ? DesktopFolder() : std::string());
+    ShowStatus(*this, "Copy " + std::string(1, drive) + ":\\isolinux.cfg...");
+    if (!LoadBootConfig(drive)) {
+        SetPageButtons(page, true);
+        stop = true;
+        return;
+    }
+    Build.JvComboEditNewISOName.SetFileName(proposed);
+    SetPageButtons(page, true);
+    if (!OriginalAppendLine.empty())
+        PresetBootOptions(*this, OriginalAppendLine);
+}
+
+void TMainForm::JvWizardInteriorPage5NextButtonClick(bool& /*stop*/) {
+    ShowStatus(*this, "Modify isolinux.cfg...");
+    WriteBootConfig(false);
+    JvStatusBar1.SetSimpleText("Done.");
+}
 
 } // namespace kelvra::razoviv

@@ -1,8 +1,35 @@
 #pragma once
-// The controls of the "Modify boot options" page.
+// The controls of the "Modify boot options" page, and the password dialog that its password
+// boxes show.
+#include "razoviv/RazovivPassWordForm.h"
+#include "ui/CheckBox.h"
+#include "ui/Edit.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FolderEdit.h"
+#include "ui/GroupBox.h"
+#include "ui/RadioGroup.h"
 
 namespace kelvra::razoviv {
 
-struct BootOptionsPage {};
+struct BootOptionsPage {
+    ui::RadioGroup JvRadioGroupXOrg; // "nogui", "gui", "guisafe", "guifast"
+    ui::GroupBox JvGroupBox5;        // "Hardware"
+    ui::CheckBox CheckBoxNoHotplug, CheckBoxNoDMA, CheckBoxNoAGP, CheckBoxNoPCMCIA, CheckBoxNoCD,
+        CheckBoxNoHD, CheckBoxNoSound;
+    ui::GroupBox JvGroupBox15; // "Root password"
+    ui::CheckBox CheckBoxRootPasswordAsk, CheckBoxRootPassWord;
+    ui::GroupBox JvGroupBox8; // "Webconfig"
+    ui::CheckBox CheckBoxAsk, CheckBoxWebconfigPassword;
+    ui::GroupBox JvGroupBox6; // "CD"
+    ui::CheckBox CheckBoxCopyToRam;
+    ui::GroupBox JvGroupBox7; // "Boot options"
+    ui::CheckBox CheckBoxfloppy, CheckBoxDebug, CheckBoxNoGuest;
+    ui::GroupBox JvGroupBox9; // "Custom bootoptions"
+    ui::Edit JvEditCustom;
+    ui::GroupBox JvGroupBox16; // "Custom KDE /  XFCE wallpaper"
+    ui::FileNameEdit JvFilenameEditWallpaper;
+    ui::GroupBox JvGroupBox17; // "MyRootcopy folder"
+    ui::FolderEdit JvDirectoryRootCopy;
+};
 
 } // namespace kelvra::razoviv

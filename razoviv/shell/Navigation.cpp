@@ -91,6 +91,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         canClose = false;
         return;
     }
+    Closing = true;
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
     // Tools of a run that is still going, ours only (mkisofs, cdrecord, xcopy and what they

@@ -129,6 +129,7 @@ bool TMainForm::PrepareWorkspace() {
     CreateUsbLogFile = ws.CreateUsbLogFile;
     BurnIsoBatchFile = ws.BurnIsoBatchFile;
     BurnIsoLogFile = ws.BurnIsoLogFile;
+    Burn.MemoBurnISO.SetHint(BurnIsoLogFile);
     ScanBusBatchFile = ws.ScanBusBatchFile;
     ScanBusLogFile = ws.ScanBusLogFile;
     BootConfigFile = ws.BootConfigFile;

@@ -58,7 +58,8 @@ class ProgramFolder {
 };
 
 // The form over a program folder, with its kills recorded instead of carried out.
-// A Vrel disc in the first CD drive, so that Next on "Select source" goes on.
+// A Vrel disc in the first CD drive, so that Next on "Select source" goes on, with a boot
+// configuration, which leaving "Remove modules" reads.
 struct VrelDisc {
     static char FreeLetter() {
         char letter = 'D';
@@ -69,6 +70,7 @@ struct VrelDisc {
     VrelDisc() : drive(FreeLetter(), DRIVE_CDROM) {
         EXPECT_TRUE(drive.Defined());
         test::WriteBytes(drive.Root() + "livecd.sgn", "Vrel");
+        test::WriteBytes(drive.Root() + "isolinux.cfg", "append initrd=boot/initrd.gz rw\r\n");
     }
     test::PrefixDrive drive;
 };

@@ -1,0 +1,75 @@
+#pragma once
+// Recorder discovery and the burn script, without windows: ScanBus.bat, the reading of
+// cdrecord's bus scan, BurnISO.bat and the run's verdict.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvra::razoviv {
+
+inline constexpr std::string_view kBurnFunctionText =
+    "Burn a ISO image to your CD-Recorder (cdrecord.exe)";
+
+// What the source page's "Burn this ISO" says when the bus scan found no recorder.
+inline constexpr std::string_view kNoRecorderShortcutMessage =
+    "Couldn't find a CD\\DVD recorder.\r\n"
+    "Hint: Sorry but you need to have administrator rights to burn a CD";
+
+// ScanBus.bat: three lines, no banner. programFolder ends in a backslash.
+std::vector<std::string> ScanBusBatchLines(std::string_view programFolder);
+
+// What one reading of ScanBus.log found.
+struct RecorderScan {
+    // Recorder list entries in the order they are added: the log's last device first.
+    std::vector<std::string> entries;
+    // The device lines, in log order, with their leading blanks removed (the hidden buffer).
+    std::vector<std::string> deviceLines;
+};
+
+// Reads the bytes of ScanBus.log. A device line is one whose 19th or 20th character (tabs
+// counted as four spaces) is an apostrophe and that does not mention a Disk. Its entry is the
+// whole address (the first field: 0,1,0 or 0,10,0), the vendor and the product, each taken
+// from between its apostrophes with the padding cdrecord gives it, separated by one space.
+RecorderScan ParseScanBusLog(std::string_view log);
+
+// The entry to select: the first whose text holds "RW" in any letter case, else the first;
+// -1 for an empty list.
+int RecorderToSelect(const std::vector<std::string>& entries);
+
+// The device address of a recorder list entry: its first field.
+std::string DeviceAddressOf(std::string_view entry);
+
+// The cdrecord that BurnISO.bat runs: the program folder's, or with a CD source the copy in
+// the workspace (workDir without a trailing backslash).
+std::string CdrecordPathFor(std::string_view programFolder, std::string_view workDir,
+                            bool cdromSource);
+
+struct BurnSettings {
+    std::string cdrecord; // full path, unquoted
+    std::string device;   // bus,target,lun
+    std::string image;    // the image to burn
+    bool erase = false;
+    bool burnFree = false;
+    bool overburn = false;
+};
+
+// Each cdrecord command is followed by two lines that add its outcome to BurnISO.log, so that
+// the verdict rests on the statuses and not on how much a burner says.
+inline constexpr std::string_view kCdrecordDoneMark = "[Kelvra] cdrecord ended with success.";
+inline constexpr std::string_view kCdrecordFailedMark = "[Kelvra] cdrecord ended with an error.";
+
+// BurnISO.bat, banner included.
+std::vector<std::string> BurnIsoBatchLines(const BurnSettings& settings);
+
+// How many cdrecord commands BurnISO.bat runs with these settings.
+int CdrecordCommandCount(const BurnSettings& settings);
+
+// True when every one of the commands of the run left its success mark in the log, and none
+// failed.
+bool BurnSucceeded(std::string_view log, int commandCount);
+
+// The messages of the verdict.
+std::string BurnSuccessMessage(std::string_view image);
+std::string BurnFailureMessage(std::string_view image);
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,76 @@
+#pragma once
+// The boot loader configuration without windows: reading the options of an "append" line,
+// building the option string from the page's choices, and the two rewrites of isolinux.cfg
+// (for the CD image and for the stick's syslinux.cfg). Lines travel without their line ends.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvra::razoviv {
+
+// Items of the "Start Xorg" radio group.
+enum TXorgItem : int { xoNoGui = 0, xoGui = 1, xoGuiSafe = 2, xoGuiFast = 3 };
+
+// What the "Modify boot options" page holds when the option string is built.
+struct BootChoices {
+    bool copyToRam = false;
+    int xorg = xoNoGui;
+    bool noAgp = false, noDma = false, noHotplug = false, noPcmcia = false, noCd = false,
+         noHd = false, noSound = false;
+    bool webconfigAsk = false, webconfigPassword = false;
+    std::string webconfigPasswordText;
+    bool rootAsk = false, rootPassword = false;
+    std::string rootPasswordText;
+    bool floppy = false, debug = false, noGuest = false;
+    std::string custom; // as typed
+};
+
+// The option string: every chosen option followed by one blank, in the boot loader's order.
+std::string BuildBootOptionsText(const BootChoices& choices);
+
+// What an "append" line says about the page's controls (all tests exact and case-sensitive).
+struct BootPreset {
+    int xorg = xoNoGui;
+    bool noAgp = false, noDma = false, noHotplug = false, noPcmcia = false, noCd = false,
+         noHd = false, noSound = false;
+    bool webconfigAsk = false, rootAsk = false;
+    bool copyToRam = false, floppy = false, debug = false, noGuest = false;
+    // The value after the first "webconfig=" / "passwd=", up to the next blank; empty when no
+    // blank follows. Nothing when the line has no such option.
+    std::optional<std::string> webconfigValue, rootValue;
+};
+BootPreset PresetFromAppendLine(std::string_view line);
+
+// The free text of an append line: what follows its first " rw", without the options that
+// the page's controls stand for and without the stored passwords; trimmed. Empty when the
+// line has no " rw" (the kernel parameters before it are no options of the user's).
+std::string CustomTextFromAppendLine(std::string_view line, std::string_view webconfigPassword,
+                                     std::string_view rootPassword);
+
+// A configuration file's text as lines; a line ends at LF or CR LF.
+std::vector<std::string> SplitConfigLines(std::string_view text);
+// The last line that contains "append" (case-sensitive), whole; empty when there is none.
+std::string LastAppendLine(const std::vector<std::string>& lines);
+
+// The CD form: every line is cut before its first " rw" (any letter case); a line containing
+// "append" then gets " rw " and the options. Running it on its own output replaces the
+// options instead of adding to them.
+std::vector<std::string> RewriteBootConfig(const std::vector<std::string>& lines,
+                                           std::string_view options);
+
+// The stick's form: "boot/" is taken out of every line, as syslinux reads the files from the
+// stick's root. A stick made from a kind 4 image (.img modules) must be told to look for its
+// modules on USB: its "append" lines get "probeusb" right after " rw".
+std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines, int distroKind);
+
+// The name proposed for the new image: beside the source image with "My" before its name,
+// or Kelvra.iso on the desktop for a CD source.
+std::string ProposedImageName(bool cdSource, std::string_view isoFile,
+                              std::string_view desktopFolder);
+
+// Every occurrence of word in text, in any letter case, taken out (left to right, the result
+// not searched again).
+std::string DeleteIgnoringCase(std::string text, std::string_view word);
+
+} // namespace kelvra::razoviv

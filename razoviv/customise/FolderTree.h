@@ -1,0 +1,19 @@
+#pragma once
+// Whole folder trees: their size, their removal and copying one's content into another.
+#include <cstdint>
+#include <string>
+
+namespace kelvra::razoviv {
+
+bool IsFolder(const std::string& path);
+// The sizes of all files below folder added up; 0 when it does not exist.
+std::int64_t TreeSize(const std::string& folder);
+// Every file made normal and deleted, every subfolder removed the same way, and the folder
+// itself when all of that worked. Whatever resists stays; nothing is reported.
+void RemoveFolder(const std::string& folder);
+// Every file and folder below source lands at the same relative place below target (made
+// when missing); a file of the same relative path is replaced, everything else in target
+// stays. Files that cannot be copied are skipped.
+void CopyFolderContent(const std::string& source, const std::string& target);
+
+} // namespace kelvra::razoviv

@@ -1,0 +1,349 @@
+// The password boxes of the "Modify boot options" page and the password dialog: the boxes'
+// states, the dialog's rule for "&Ok", its key filter, and an entry that keeps its text from
+// other programs.
+#include "razoviv_boot_options_fixture.h"
+
+#include "razoviv/customise/PasswordRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kelvra;
+using namespace kelvra::test;
+
+namespace {
+
+// One of the two password groups, for tables that run through both.
+struct Group {
+    const char* name;
+    ui::CheckBox razoviv::BootOptionsPage::*ask;
+    ui::CheckBox razoviv::BootOptionsPage::*password;
+    std::string razoviv::TMainForm::*stored;
+    const char* caption;
+    std::int32_t minLength;
+    const char* goodPassword; // long enough for the group
+};
+
+const Group kGroups[] = {
+    {"webconfig", &razoviv::BootOptionsPage::CheckBoxAsk,
+     &razoviv::BootOptionsPage::CheckBoxWebconfigPassword, &razoviv::TMainForm::WebconfigPassword,
+     "Webconfig password:", 10, "Secret1234"},
+    {"root", &razoviv::BootOptionsPage::CheckBoxRootPasswordAsk,
+     &razoviv::BootOptionsPage::CheckBoxRootPassWord, &razoviv::TMainForm::RootPassword,
+     "Root password:", 1, "t"},
+};
+
+class PasswordBoxesTest : public BootOptionsTest {
+  protected:
+    ui::CheckBox& Ask(const Group& g) { return form->BootOptions.*g.ask; }
+    ui::CheckBox& Password(const Group& g) { return form->BootOptions.*g.password; }
+    std::string& Stored(const Group& g) { return form->*g.stored; }
+    razoviv::TWebconfigPasswordForm& Dialog() { return form->WebconfigPasswordForm; }
+
+    // The user types into the dialog and closes it with the given button; what the dialog
+    // showed is kept.
+    void AnswerDialog(const std::string& typed, int button) {
+        prompts->onDialog = [this, typed, button](std::string_view, const std::function<int()>&) {
+            shownCaption = Dialog().JvGroupBox1.Text();
+            shownMinLength = Dialog().MinPasswordLength;
+            shownTimer = Dialog().JvTimer1.Enabled();
+            shownEmpty = Dialog().JvEdit1.ProtectedText().empty() &&
+                         Dialog().JvEdit2.ProtectedText().empty();
+            Dialog().JvEdit1.SetProtectedText(typed);
+            Dialog().JvEdit2.SetProtectedText(typed);
+            return button;
+        };
+    }
+
+    // Both boxes and the stored field as one line: "ask=[x] password=[ ] off stored=..."
+    std::string State(const Group& g) {
+        auto box = [](ui::CheckBox& b) {
+            return std::string(b.Checked() ? "[x]" : "[ ]") + (b.Enabled() ? "" : "off");
+        };
+        return "ask=" + box(Ask(g)) + " password=" + box(Password(g)) + " stored=" + Stored(g);
+    }
+
+    std::string shownCaption;
+    std::int32_t shownMinLength = 0;
+    bool shownTimer = false, shownEmpty = false;
+};
+
+TEST_F(PasswordBoxesTest, AskAndTypedPasswordsThroughTheStatesOfOneGroup) {
+    for (const Group& g : kGroups) {
+        SCOPED_TRACE(g.name);
+        const std::string pw = g.goodPassword;
+        const std::string nothing = "ask=[ ] password=[ ] stored=";
+        ASSERT_EQ(State(g), nothing);
+
+        Click(Ask(g));
+        EXPECT_EQ(State(g), "ask=[x] password=[ ]off stored=");
+        Click(Ask(g));
+        EXPECT_EQ(State(g), nothing);
+        EXPECT_TRUE(prompts->dialogs.empty());
+
+        AnswerDialog(pw, IDCANCEL);
+        Click(Password(g));
+        EXPECT_EQ(prompts->dialogs.size(), 1u);
+        EXPECT_EQ(State(g), nothing);
+        EXPECT_TRUE(Dialog().JvEdit1.ProtectedText().empty());
+        EXPECT_TRUE(Dialog().JvEdit2.ProtectedText().empty());
+        EXPECT_FALSE(Dialog().JvTimer1.Enabled());
+
+        AnswerDialog(pw, IDOK);
+        Click(Password(g));
+        EXPECT_EQ(prompts->dialogs.size(), 2u);
+        EXPECT_EQ(shownCaption, g.caption);
+        EXPECT_EQ(shownMinLength, g.minLength);
+        EXPECT_TRUE(shownTimer);
+        EXPECT_TRUE(shownEmpty);
+        EXPECT_FALSE(Dialog().JvTimer1.Enabled());
+        EXPECT_EQ(State(g), "ask=[ ]off password=[x] stored=" + pw);
+
+        // Unchecked, the password is kept (and not sent); checked again, it is used again.
+        Click(Password(g));
+        EXPECT_EQ(State(g), "ask=[ ]off password=[ ] stored=" + pw);
+        Click(Password(g));
+        EXPECT_EQ(State(g), "ask=[ ]off password=[x] stored=" + pw);
+        EXPECT_EQ(prompts->dialogs.size(), 2u);
+
+        // Back to nothing for the next group: the program may set the boxes.
+        Ask(g).SetEnabled(true);
+        Ask(g).SetChecked(true);
+        EXPECT_EQ(State(g), "ask=[x] password=[ ]off stored=");
+        Ask(g).SetChecked(false);
+        prompts->dialogs.clear();
+    }
+}
+
+TEST_F(PasswordBoxesTest, APasswordReadFromTheImage) {
+    for (const Group& g : kGroups) {
+        SCOPED_TRACE(g.name);
+        // As the preset stores it: the field first, then the box.
+        Stored(g) = "FromImage99";
+        Password(g).SetChecked(true);
+        EXPECT_EQ(State(g), "ask=[ ] password=[x] stored=FromImage99");
+
+        Click(Password(g));
+        EXPECT_EQ(State(g), "ask=[ ] password=[ ] stored=FromImage99");
+        Click(Password(g));
+        Click(Ask(g));
+        EXPECT_EQ(State(g), "ask=[x] password=[ ]off stored=");
+        EXPECT_TRUE(prompts->dialogs.empty());
+        Click(Ask(g));
+    }
+}
+
+TEST_F(PasswordBoxesTest, TheGroupsAreIndependent) {
+    AnswerDialog("r00t", IDOK);
+    Click(form->BootOptions.CheckBoxAsk);
+    Click(form->BootOptions.CheckBoxRootPassWord);
+    EXPECT_EQ(State(kGroups[0]), "ask=[x] password=[ ]off stored=");
+    EXPECT_EQ(State(kGroups[1]), "ask=[ ]off password=[x] stored=r00t");
+    EXPECT_EQ(form->BuildBootOptions(), "webconfig=ask passwd=r00t ");
+}
+
+// The dialog on its own, shown without a modal loop so that the test can act on it.
+class PasswordDialogTest : public PasswordBoxesTest {
+  protected:
+    void SetUp() override {
+        PasswordBoxesTest::SetUp();
+        ShowWindow(Dialog().Handle(), SW_SHOW);
+        Dialog().FormShow();
+        Dialog().JvTimer1.SetEnabled(true);
+    }
+    void TearDown() override {
+        Dialog().JvTimer1.SetEnabled(false);
+        ShowWindow(Dialog().Handle(), SW_HIDE);
+        PasswordBoxesTest::TearDown();
+    }
+    bool OkEnabled() { return Dialog().JvXPButtonOk.Enabled(); }
+    // Waits for the timer to bring "&Ok" to the expected state.
+    bool OkBecomes(bool enabled) {
+        return PumpUntil([&] { return OkEnabled() == enabled; }, 5000);
+    }
+    void Type(const std::string& first, const std::string& second) {
+        Dialog().JvEdit1.SetProtectedText(first);
+        Dialog().JvEdit2.SetProtectedText(second);
+    }
+    // A key press as the keyboard delivers it to the focused entry: the message loop turns
+    // the key into its character.
+    void Press(HWND entry, WORD key) {
+        LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
+        PostMessageW(entry, WM_KEYDOWN, key, lp);
+        PostMessageW(entry, WM_KEYUP, key, lp | (3u << 30));
+        ui::Application::Instance().ProcessMessages();
+    }
+};
+
+TEST_F(PasswordDialogTest, OkWantsTwoEqualEntriesOfTheGroupsLength) {
+    Dialog().MinPasswordLength = razoviv::kWebconfigMinPasswordLength;
+    // Each step starts from the other state, so that a tick has surely happened.
+    Type("1234567890", "1234567890");
+    EXPECT_TRUE(OkBecomes(true));
+    Type("123456789", "123456789");
+    EXPECT_TRUE(OkBecomes(false)) << "nine characters";
+    Type("Secret1234", "Secret1234");
+    EXPECT_TRUE(OkBecomes(true));
+    Type("Secret1234", "secret1234");
+    EXPECT_TRUE(OkBecomes(false)) << "letter case differs";
+
+    Dialog().MinPasswordLength = razoviv::kRootMinPasswordLength;
+    Type("x", "x");
+    EXPECT_TRUE(OkBecomes(true));
+    Type("", "");
+    EXPECT_TRUE(OkBecomes(false)) << "empty";
+}
+
+TEST_F(PasswordDialogTest, AMinimumOutsideItsRangeIsRepairedAtTheNextTick) {
+    for (std::int32_t wrong : {0, -3, 10001}) {
+        SCOPED_TRACE(wrong);
+        Type("", "");
+        ASSERT_TRUE(OkBecomes(false));
+        Dialog().MinPasswordLength = wrong;
+        Type("a", "a");
+        EXPECT_TRUE(OkBecomes(true));
+        EXPECT_EQ(Dialog().MinPasswordLength, 1);
+    }
+}
+
+TEST_F(PasswordDialogTest, ARefusedKeyIsAnsweredAndLeavesTheEntryAsItWas) {
+    HWND entry = Dialog().JvEdit1.Handle();
+    SetFocus(entry);
+    for (WORD key : {WORD('A'), WORD('B'), WORD('C')})
+        Press(entry, key);
+    ASSERT_EQ(Dialog().JvEdit1.ProtectedText(), "abc");
+    ASSERT_TRUE(prompts->messages.empty());
+
+    struct Case {
+        const char* name;
+        WORD key;
+    };
+    for (Case c : {Case{"space", VK_SPACE}, Case{"left", VK_LEFT}, Case{"up", VK_UP},
+                   Case{"right", VK_RIGHT}, Case{"down", VK_DOWN}, Case{"keypad 0", VK_NUMPAD0}}) {
+        SCOPED_TRACE(c.name);
+        // The caret in the middle, where a deleted character would be one the user typed.
+        SendMessageW(entry, EM_SETSEL, 2, 2);
+        prompts->messages.clear();
+        Press(entry, c.key);
+        ASSERT_EQ(prompts->messages.size(), 1u);
+        EXPECT_EQ(prompts->messages[0].text, "This is not a valid key !");
+        EXPECT_EQ(prompts->messages[0].caption, "Kelvra creator");
+        EXPECT_EQ(prompts->messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "abc");
+        DWORD start = 0, end = 0;
+        SendMessageW(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 2u);
+        EXPECT_EQ(end, 2u);
+    }
+
+    // The digit row's 0 and any other key pass, in the second entry too.
+    prompts->messages.clear();
+    SendMessageW(entry, EM_SETSEL, 3, 3);
+    Press(entry, '0');
+    EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "abc0");
+    HWND second = Dialog().JvEdit2.Handle();
+    SetFocus(second);
+    Press(second, 'Z');
+    Press(second, VK_SPACE);
+    EXPECT_EQ(Dialog().JvEdit2.ProtectedText(), "z");
+    EXPECT_EQ(prompts->messages.size(), 1u);
+}
+
+TEST_F(PasswordDialogTest, AnotherProgramReadsNothingFromTheEntries) {
+    Type("Secret1234", "Secret1234");
+    // The same probe reads an ordinary entry of ours, which shows that it can read at all.
+    form->BootOptions.JvEditCustom.SetText("visible text");
+    struct Case {
+        HWND window;
+        const char* expected;
+    };
+    for (Case c :
+         {Case{Dialog().JvEdit1.Handle(), "length=0\ntext=\n"},
+          Case{Dialog().JvEdit2.Handle(), "length=0\ntext=\n"},
+          Case{form->BootOptions.JvEditCustom.Handle(), "length=12\ntext=visible text\n"}}) {
+        const std::string report = Work() + "probe.txt";
+        DeleteFileW(Widen(report).c_str());
+        TestProcess probe(TestProgramFolder() + "kelvra_text_probe.exe",
+                          std::to_string(reinterpret_cast<INT_PTR>(c.window)) + " \"" + report +
+                              "\"");
+        ASSERT_TRUE(probe);
+        // The probe's requests are answered by this thread's message loop.
+        ASSERT_TRUE(PumpUntil([&] { return !probe.Running(); }, 30000));
+        EXPECT_EQ(probe.ExitCode(), 0u);
+        EXPECT_EQ(ReadBytes(report), std::string(c.expected));
+    }
+    // The program itself still reads the text.
+    EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "Secret1234");
+}
+
+TEST_F(PasswordDialogTest, CutAndCopyLeaveNothingOnTheClipboard) {
+    auto clipboard = []() -> std::string {
+        if (!OpenClipboard(nullptr))
+            return "<closed>";
+        std::string text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    };
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const wchar_t before[] = L"before";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof before);
+    memcpy(GlobalLock(memory), before, sizeof before);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    Type("Secret1234", "Secret1234");
+    HWND entry = Dialog().JvEdit1.Handle();
+    SendMessageW(entry, EM_SETSEL, 0, -1);
+    SendMessageW(entry, WM_COPY, 0, 0);
+    SendMessageW(entry, WM_CUT, 0, 0);
+    SendMessageW(entry, WM_CHAR, 0x03, 0); // Ctrl+C
+    SendMessageW(entry, WM_CHAR, 0x18, 0); // Ctrl+X
+    EXPECT_EQ(clipboard(), "before");
+    EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "Secret1234");
+    // Nor can the mask be taken away.
+    SendMessageW(entry, EM_SETPASSWORDCHAR, 0, 0);
+    EXPECT_EQ(SendMessageW(entry, EM_GETPASSWORDCHAR, 0, 0), '*');
+}
+
+TEST_F(PasswordBoxesTest, TheRealDialogClosesWithOkAndWithItsTitleBar) {
+    // The user types in the shown dialog; Ok becomes possible and is pressed.
+    prompts->onDialog = [this](std::string_view, const std::function<int()>& show) {
+        ui::Application::Instance().Post([this] {
+            Dialog().JvEdit1.SetProtectedText("Secret1234");
+            Dialog().JvEdit2.SetProtectedText("Secret1234");
+        });
+        ui::Timer press;
+        press.SetInterval(20);
+        press.OnTimer = [this] {
+            if (Dialog().Showing() && Dialog().JvXPButtonOk.Enabled())
+                SendMessageW(Dialog().JvXPButtonOk.Handle(), BM_CLICK, 0, 0);
+        };
+        press.SetEnabled(true);
+        return show();
+    };
+    Click(form->BootOptions.CheckBoxWebconfigPassword);
+    EXPECT_EQ(form->WebconfigPassword, "Secret1234");
+    EXPECT_FALSE(IsWindowVisible(Dialog().Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+
+    prompts->onDialog = [this](std::string_view, const std::function<int()>& show) {
+        ui::Application::Instance().Post(
+            [this] { PostMessageW(Dialog().Handle(), WM_CLOSE, 0, 0); });
+        return show();
+    };
+    Click(form->BootOptions.CheckBoxRootPassWord);
+    EXPECT_FALSE(form->BootOptions.CheckBoxRootPassWord.Checked());
+    EXPECT_EQ(form->RootPassword, "");
+    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+}
+
+} // namespace

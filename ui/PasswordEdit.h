@@ -1,0 +1,29 @@
+#pragma once
+#include "Edit.h"
+
+#include <functional>
+#include <string>
+
+namespace kelvra::ui {
+
+// A masked single-line entry that keeps its text to this program: it answers no request for
+// its text or its length (another process may send them), ignores cut, copy and a change of
+// its mask, and hands its text out only through ProtectedText.
+class PasswordEdit : public Edit {
+  public:
+    void Create(const Place& place);
+    // Before a key press reaches the entry; set key to 0 and the key has no effect at all
+    // (the character it would type is dropped too).
+    std::function<void(WORD& key)> OnKeyDown;
+
+    std::string ProtectedText() const;
+    void SetProtectedText(const std::string& text) { SetText(text); }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT KeyDown(WPARAM wp, LPARAM lp);
+
+    mutable bool reading_ = false;
+};
+
+} // namespace kelvra::ui
