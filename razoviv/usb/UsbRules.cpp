@@ -144,7 +144,9 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
         return false;
     for (const TreeFile& file : stick.sourceTree) {
         const bool atRoot = file.path.find('\\') == std::string::npos;
-        if (atRoot && ToLower(file.path).rfind("isolinux.", 0) == 0)
+        // isolinux.* at the root is removed by the batch; ldlinux.* there is the installer's own.
+        const std::string name = ToLower(file.path);
+        if (atRoot && (name.rfind("isolinux.", 0) == 0 || name.rfind("ldlinux.", 0) == 0))
             continue;
         if (stick.sizeOnStick(file.path) != file.size)
             return false;
