@@ -195,6 +195,16 @@ class TMainForm : public ui::Form {
     bool Closing = false;
 
     // ---- usb: the stick run (usb/)
+    void JvDriveComboUSBChange();
+    // Next of the burn page, the page before the stick page; never stops the move.
+    void JvWizardInteriorPage7NextButtonClick(bool& stop);
+    // "USB Stick" of the source page: straight to the stick page with the source image.
+    void JvXPButtonISOToUSBClick();
+    void JvXPButtonCreateUSBClick();
+    void WriteCreateUsbBatch(const std::string& path);
+    void JvThreadCreateUSBExecute();
+    void JvTimerCreateUSBTimer();
+    void JvThreadCreateUSBFinish();
 
     // ---- components. The frame: status bar, wizard, web link.
     ui::StatusBar JvStatusBar1;

@@ -69,9 +69,8 @@ bool OptionsFitCodePage(TMainForm& form, const std::string& options) {
 
 } // namespace
 
-char UsbTargetDrive(TMainForm& /*form*/) {
-    // TODO(usb): the drive of the stick page's drive list, once that page has it.
-    return '\0';
+char UsbTargetDrive(TMainForm& form) {
+    return form.Usb.JvDriveComboUSB.Drive();
 }
 
 void ShowStatus(TMainForm& form, const std::string& text) {

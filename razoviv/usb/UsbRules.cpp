@@ -1,0 +1,174 @@
+#include "razoviv/usb/UsbRules.h"
+
+#include "common/BatchBanner.h"
+#include "common/BatchText.h"
+
+#include <algorithm>
+
+namespace kelvra::razoviv {
+
+namespace {
+
+std::string Root(char letter) {
+    return std::string(1, letter) + ":\\";
+}
+
+std::string ToLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The two lines that put a tool's outcome into the log; ECHO leaves the error level alone.
+void AddStatusLines(std::vector<std::string>& lines, std::string_view failed, std::string_view ok) {
+    const std::string log = std::string(kCreateUsbLogName);
+    lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(failed) + ">> " + log);
+    lines.push_back("IF NOT ERRORLEVEL 1 ECHO " + std::string(ok) + ">> " + log);
+}
+
+bool HasLine(std::string_view log, std::string_view wanted) {
+    size_t start = 0;
+    while (start <= log.size()) {
+        size_t end = log.find('\n', start);
+        std::string_view line =
+            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        if (line == wanted)
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsAcceptableWarningTarget(char letter, char systemDrive) {
+    return letter != 'A' && letter != 'B' && letter != systemDrive;
+}
+
+std::string UsbWarningText(char letter) {
+    return "Please be aware that all data on your USB drive (" + std::string(1, letter) +
+           ":) will be removed !";
+}
+
+std::optional<std::string> UsbRefusal(char letter, char systemDrive, const DriveProbe& probe) {
+    if (letter != '\0' && !IsAcceptableWarningTarget(letter, systemDrive))
+        return "Drive " + Root(letter) + " is not a valid USB drive!";
+    if (letter == '\0')
+        return std::string("Please select a valid USB drive!");
+    const std::string root = Root(letter);
+    bool found = false;
+    for (const char* folder :
+         {"Documents and Settings", "Program Files", "Windows", "WinNT", "WinMe"})
+        if (!found && probe.isFolder(root + folder))
+            found = true;
+    for (const char* name : {"boot.ini", "autoexec.bat", "config.sys"})
+        if (!found && probe.exists(root + name))
+            found = true;
+    if (found)
+        return "Microsoft Windows or parts of it seems to be installed on drive " +
+               std::string(1, letter) +
+               ": \r\nPlease select another drive or erase it manually "
+               "first.";
+    return std::nullopt;
+}
+
+std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
+                                             std::string_view xcopyExe, char source, char usb,
+                                             bool isWinNT) {
+    const std::string u(1, usb), s(1, source), log(kCreateUsbLogName);
+    const std::string errors = isWinNT ? " 2>&1" : "";
+    std::vector<std::string> lines;
+    WriteBatchBanner(lines, kRazovivCreatorLine, kCreateUsbFunctionText);
+    lines.emplace_back();
+    // A quoted drive without a backslash: xcopy's argument parser would read \" as a quote.
+    lines.push_back(QuoteBatchPath(xcopyExe) + " /Y /E /H /R /I /F " +
+                    QuoteBatchPath(s + ":\\*.*") + " " + QuoteBatchPath(u + ":") + " > " + log +
+                    errors);
+    AddStatusLines(lines, kXcopyFailedLine, kXcopyOkLine);
+    lines.push_back(
+        "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)");
+    lines.push_back("Copy " + QuoteBatchPath(u + ":\\boot\\*.*") + " " + QuoteBatchPath(Root(usb)) +
+                    " >> " + log);
+    lines.push_back("ECHO Remove the isolinux stuff, we don't need it anymore");
+    lines.push_back("Del " + QuoteBatchPath(u + ":\\isolinux.*") + " >> " + log);
+    // The installer comes last, so that its ldlinux.c32 is the one on the stick: the image may
+    // bring one of another version, which would not boot with this ldlinux.sys. Its output goes
+    // into the log too.
+    lines.push_back(QuoteBatchPath(std::string(programFolder) + "syslinux.exe") + " -ma " + u +
+                    ": >> " + log + errors);
+    AddStatusLines(lines, kSyslinuxFailedLine, kSyslinuxOkLine);
+    return lines;
+}
+
+std::vector<std::string> KernelsOf(std::string_view cfg) {
+    std::vector<std::string> kernels;
+    size_t start = 0;
+    while (start < cfg.size()) {
+        size_t end = cfg.find('\n', start);
+        if (end == std::string_view::npos)
+            end = cfg.size();
+        std::string_view line = cfg.substr(start, end - start);
+        start = end + 1;
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+        size_t i = 0;
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        size_t k = i;
+        while (k < line.size() && !blank(line[k]))
+            ++k;
+        std::string keyword = ToLower(line.substr(i, k - i));
+        if (keyword != "kernel" && keyword != "linux")
+            continue;
+        while (k < line.size() && blank(line[k]))
+            ++k;
+        size_t e = k;
+        while (e < line.size() && !blank(line[e]))
+            ++e;
+        if (e > k)
+            kernels.emplace_back(line.substr(k, e - k));
+    }
+    return kernels;
+}
+
+bool StickCreated(std::string_view log, const StickContents& stick) {
+    if (!HasLine(log, kSyslinuxOkLine) || !HasLine(log, kXcopyOkLine) ||
+        HasLine(log, kSyslinuxFailedLine) || HasLine(log, kXcopyFailedLine))
+        return false;
+    if (!stick.syslinuxCfg || !stick.rootHas("ldlinux.sys"))
+        return false;
+    for (const TreeFile& file : stick.sourceTree) {
+        const bool atRoot = file.path.find('\\') == std::string::npos;
+        // isolinux.* at the root is removed by the batch; ldlinux.* there is the installer's own.
+        const std::string name = ToLower(file.path);
+        if (atRoot && (name.rfind("isolinux.", 0) == 0 || name.rfind("ldlinux.", 0) == 0))
+            continue;
+        if (stick.sizeOnStick(file.path) != file.size)
+            return false;
+    }
+    std::vector<std::string> kernels = KernelsOf(*stick.syslinuxCfg);
+    if (kernels.empty())
+        return false;
+    return std::all_of(kernels.begin(), kernels.end(), [&](const std::string& kernel) {
+        // Paths in the configuration are relative to the stick's root.
+        size_t first = kernel.find_first_not_of("/\\");
+        return first != std::string::npos && stick.rootHas(kernel.substr(first));
+    });
+}
+
+std::string UsbSuccessMessage(char usb) {
+    return "Stick " + Root(usb) + " successfully created!";
+}
+
+std::string UsbFailureMessage(char usb) {
+    // Line feed before carriage return, as the message has always had it.
+    return "Couldn't create stick " + Root(usb) +
+           ".\n\rPlease check the CreateUSB.log file for details";
+}
+
+} // namespace kelvra::razoviv

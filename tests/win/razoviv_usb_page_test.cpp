@@ -1,0 +1,376 @@
+// The stick page in-process: the warning as it follows the drive list and the ways into the
+// page, the expert switch, the refusals, and the format gate answered through the seam.
+#include "razoviv_startup_fixture.h"
+
+#include "razoviv/usb/FormatGate.h"
+#include "support/Pump.h"
+#include "ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace kelvra {
+namespace {
+
+using razoviv::TMainForm;
+using test::EnvironmentGuard;
+using test::PrefixDrive;
+using test::ProgramFolder;
+using test::ReadBytes;
+using test::StartedForm;
+using test::WriteBytes;
+using ui::WizardButton;
+
+const std::vector<std::string> kAllTools = {"isolinux.bin", "Mkisofs.exe", "cdrecord.exe",
+                                            "syslinux.exe"};
+
+// The workspace on a drive of the test's own.
+struct WorkspaceOnDrive {
+    explicit WorkspaceOnDrive(char letter)
+        : drive(letter), temp(drive.Root() + "Temp"), tmpVar(L"TMP", temp), tempVar(L"TEMP", temp) {
+        CreateDirectoryW(Widen(temp).c_str(), nullptr);
+    }
+    PrefixDrive drive;
+    std::string temp;
+    EnvironmentGuard tmpVar, tempVar;
+};
+
+// A wizard with every tool, removable drives at the letters asked for, and its workspace
+// on W:.
+struct UsbWizard {
+    explicit UsbWizard(std::vector<char> removable, std::vector<std::string> arguments = {})
+        : workspace('W'), folder(kAllTools) {
+        for (char letter : removable)
+            sticks.push_back(std::make_unique<PrefixDrive>(letter, DRIVE_REMOVABLE));
+        started = std::make_unique<StartedForm>(folder, std::move(arguments));
+    }
+    bool Ready() const {
+        return workspace.drive.Defined() && started->started &&
+               std::all_of(sticks.begin(), sticks.end(), [](auto& d) { return d->Defined(); });
+    }
+    TMainForm& Form() { return *started->form; }
+    test::TestPrompter& Prompts() { return started->prompts; }
+    // As the user picks a drive: the list's own notification reaches the page.
+    void Choose(char letter) {
+        ui::DriveCombo& list = Form().Usb.JvDriveComboUSB;
+        ASSERT_TRUE(list.SetDrive(letter)) << letter;
+        SendMessageW(GetParent(list.Handle()), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(list.Handle()), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list.Handle()));
+    }
+    // Next from the burn page.
+    void EnterByNext() {
+        ASSERT_TRUE(Form().JvWizard1.SetActivePage(Form().JvWizardInteriorPage7));
+        Form().JvWizard1.Next();
+        ASSERT_EQ(Form().JvWizard1.ActivePage(), &Form().JvWizardInteriorPage9);
+    }
+    bool WarningShown() { return Form().Usb.JvBehaviorLabelUSBWarning.Visible(); }
+    std::string WarningText() { return Form().Usb.JvBehaviorLabelUSBWarning.Text(); }
+
+    WorkspaceOnDrive workspace;
+    ProgramFolder folder;
+    std::vector<std::unique_ptr<PrefixDrive>> sticks;
+    std::unique_ptr<StartedForm> started;
+};
+
+TEST(UsbPage, WarningFollowsTheDriveList) {
+    UsbWizard w({'R', 'S'});
+    ASSERT_TRUE(w.Ready());
+    EXPECT_EQ(w.Form().Usb.MemoCreateUSB.Hint(), "W:\\KelvraTemp\\CreateUSB.log");
+    EXPECT_FALSE(w.WarningShown());
+    w.Choose('S');
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_EQ(w.WarningText(),
+              "Please be aware that all data on your USB drive (S:) will be removed !");
+    EXPECT_TRUE(w.Form().Usb.JvBehaviorLabelUSBWarning.Blinking());
+    w.Choose('R');
+    EXPECT_EQ(w.WarningText(),
+              "Please be aware that all data on your USB drive (R:) will be removed !");
+}
+
+TEST(UsbPage, EnteringByNextWarnsOnlyAboutAnAcceptableDrive) {
+    UsbWizard w({'A', 'R'});
+    ASSERT_TRUE(w.Ready());
+    ASSERT_TRUE(w.Form().Usb.JvDriveComboUSB.SetDrive('A'));
+    w.EnterByNext();
+    EXPECT_FALSE(w.WarningShown());
+    // The list itself warns about any drive; Create USB Stick refuses A.
+    w.Choose('A');
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_EQ(w.WarningText(),
+              "Please be aware that all data on your USB drive (A:) will be removed !");
+    w.Form().Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text, "Drive A:\\ is not a valid USB drive!");
+    EXPECT_EQ(w.Prompts().messages[0].caption, "Kelvra creator");
+    EXPECT_EQ(w.Prompts().messages[0].flags & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    EXPECT_TRUE(w.Prompts().dialogs.empty());
+
+    w.Form().Usb.JvBehaviorLabelUSBWarning.SetVisible(false);
+    ASSERT_TRUE(w.Form().Usb.JvDriveComboUSB.SetDrive('R'));
+    w.EnterByNext();
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_EQ(w.WarningText(),
+              "Please be aware that all data on your USB drive (R:) will be removed !");
+}
+
+TEST(UsbPage, ShortcutLocksBackAndWarnsOnlyAboutAnAcceptableDrive) {
+    UsbWizard w({'B', 'R'});
+    ASSERT_TRUE(w.Ready());
+    TMainForm& f = w.Form();
+    f.SourceMode = razoviv::smFileDisk;
+    ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive('B'));
+    f.JvXPButtonISOToUSBClick();
+    EXPECT_EQ(f.JvWizard1.ActivePage(), &f.JvWizardInteriorPage9);
+    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
+    EXPECT_EQ(f.SourceDrive, f.MountDrive);
+    EXPECT_FALSE(w.WarningShown());
+
+    ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive('R'));
+    f.JvXPButtonISOToUSBClick();
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_EQ(w.WarningText(),
+              "Please be aware that all data on your USB drive (R:) will be removed !");
+}
+
+TEST(UsbPage, ExpertSwitchOffersFixedDrivesAndStillRefusesTheSystemDrive) {
+    PrefixDrive fixed('F', DRIVE_FIXED);
+    ASSERT_TRUE(fixed.Defined());
+    {
+        UsbWizard plain({'R'});
+        ASSERT_TRUE(plain.Ready());
+        std::vector<char> drives = plain.Form().Usb.JvDriveComboUSB.Drives();
+        EXPECT_EQ(drives, std::vector<char>{'R'});
+    }
+    UsbWizard w({'R'}, {"-expert"});
+    ASSERT_TRUE(w.Ready());
+    TMainForm& f = w.Form();
+    ASSERT_TRUE(f.ExpertMode());
+    std::vector<char> drives = f.Usb.JvDriveComboUSB.Drives();
+    EXPECT_NE(std::find(drives.begin(), drives.end(), 'F'), drives.end());
+    EXPECT_NE(std::find(drives.begin(), drives.end(), 'R'), drives.end());
+    ASSERT_NE(std::find(drives.begin(), drives.end(), f.SystemDrive), drives.end());
+
+    // Entering with the system drive chosen gives no warning; choosing it in the list does.
+    ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive(f.SystemDrive));
+    w.EnterByNext();
+    EXPECT_FALSE(w.WarningShown());
+    f.JvXPButtonISOToUSBClick();
+    EXPECT_FALSE(w.WarningShown());
+    w.Choose(f.SystemDrive);
+    EXPECT_TRUE(w.WarningShown());
+    f.Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text,
+              std::string("Drive ") + f.SystemDrive + ":\\ is not a valid USB drive!");
+    EXPECT_TRUE(w.Prompts().dialogs.empty());
+}
+
+TEST(UsbPage, StickWithWindowsTracesIsRefusedAndLeftAlone) {
+    UsbWizard w({'R'});
+    ASSERT_TRUE(w.Ready());
+    CreateDirectoryW(L"R:\\WINDOWS", nullptr);
+    WriteBytes("R:\\data.txt", "keep me");
+    w.EnterByNext();
+    w.Form().Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text,
+              "Microsoft Windows or parts of it seems to be installed on drive R: \r\n"
+              "Please select another drive or erase it manually first.");
+    EXPECT_TRUE(w.Prompts().dialogs.empty());
+    EXPECT_FALSE(test::FileExists(w.Form().CreateUsbBatchFile));
+    EXPECT_EQ(ReadBytes("R:\\data.txt"), "keep me");
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_TRUE(w.Form().JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
+}
+
+TEST(UsbPage, NoDriveToChooseIsRefused) {
+    UsbWizard w({});
+    ASSERT_TRUE(w.Ready());
+    ASSERT_TRUE(w.Form().Usb.JvDriveComboUSB.Drives().empty());
+    w.Form().Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text, "Please select a valid USB drive!");
+}
+
+TEST(UsbPage, NoImageToCopyStopsBeforeTheFormat) {
+    UsbWizard w({'R'});
+    ASSERT_TRUE(w.Ready());
+    ASSERT_EQ(w.Form().SourceDrive, '\0');
+    w.EnterByNext();
+    w.Form().Usb.JvXPButtonCreateUSB.Click();
+    ASSERT_EQ(w.Prompts().messages.size(), 1u);
+    EXPECT_EQ(w.Prompts().messages[0].text, "Please select a new ISO filename first!");
+    EXPECT_TRUE(w.Prompts().dialogs.empty());
+    EXPECT_TRUE(w.WarningShown());
+}
+
+TEST(UsbPage, FormatAnsweredNoPutsThePageBack) {
+    UsbWizard w({'R', 'S'});
+    ASSERT_TRUE(w.Ready());
+    TMainForm& f = w.Form();
+    WriteBytes("R:\\data.txt", "keep me");
+    WriteBytes(f.CreateUsbLogFile, "an old log");
+    f.SourceDrive = 'S';
+    w.EnterByNext();
+    w.Prompts().dialogAnswers.push_back(IDCANCEL);
+    f.Usb.JvXPButtonCreateUSB.Click();
+
+    EXPECT_EQ(w.Prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
+    EXPECT_TRUE(w.Prompts().messages.empty());
+    // Prepared before the gate: the batch file, and a log emptied for the run.
+    EXPECT_TRUE(test::FileExists(f.CreateUsbBatchFile));
+    EXPECT_EQ(ReadBytes(f.CreateUsbLogFile).value_or("missing"), "");
+    // Back as before the press; nothing ran, nothing was written to the stick.
+    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
+    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
+    EXPECT_TRUE(w.WarningShown());
+    EXPECT_FALSE(f.Usb.JvThreadCreateUSB.Running());
+    EXPECT_EQ(ReadBytes("R:\\data.txt"), "keep me");
+
+    // After the shortcut, Back stays locked.
+    f.JvXPButtonISOToUSBClick();
+    w.Prompts().dialogAnswers.push_back(IDCANCEL);
+    f.Usb.JvXPButtonCreateUSB.Click();
+    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
+    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
+}
+
+TEST(UsbPage, FormatAnsweredYesRunsTheBatchAndJudgesTheStick) {
+    UsbWizard w({'R', 'S'});
+    ASSERT_TRUE(w.Ready());
+    TMainForm& f = w.Form();
+    // S: plays the mounted image; the program folder's syslinux.exe is no program, so the
+    // stick never becomes bootable and the run must be called a failure.
+    f.SourceDrive = 'S';
+    CreateDirectoryW(L"S:\\boot", nullptr);
+    WriteBytes("S:\\boot\\vmlinuz", "kernel");
+    WriteBytes("S:\\isolinux.cfg", "kernel boot/vmlinuz\r\n");
+    WriteBytes("R:\\syslinux.cfg", "kernel vmlinuz\r\n");
+    w.Choose('R');
+    w.Prompts().dialogAnswers.push_back(IDOK);
+    f.Usb.JvXPButtonCreateUSB.Click();
+
+    EXPECT_EQ(w.Prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
+    EXPECT_FALSE(w.WarningShown());
+    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
+    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
+    ASSERT_TRUE(test::PumpUntil([&] { return !w.Prompts().messages.empty(); }, 60000));
+
+    const test::AskedMessage& m = w.Prompts().messages[0];
+    EXPECT_EQ(m.text,
+              "Couldn't create stick R:\\.\n\rPlease check the CreateUSB.log file for details");
+    EXPECT_EQ(m.flags & MB_ICONMASK, UINT(MB_ICONERROR));
+    std::string log = ReadBytes(f.CreateUsbLogFile).value_or("");
+    EXPECT_NE(log.find("Kelvra status: syslinux.exe FAILED"), std::string::npos) << log;
+    // xcopy did its part: the tree is on the stick, and the boot folder's files at its root.
+    EXPECT_EQ(ReadBytes("R:\\boot\\vmlinuz"), "kernel");
+    EXPECT_EQ(ReadBytes("R:\\vmlinuz"), "kernel");
+    EXPECT_FALSE(test::FileExists("R:\\isolinux.cfg"));
+    // The view holds the whole log, with the view's own line breaks.
+    std::string crlf;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r'))
+            crlf += '\r';
+        crlf += log[i];
+    }
+    EXPECT_EQ(f.Usb.MemoCreateUSB.LogText(), crlf);
+    EXPECT_FALSE(w.WarningShown());
+    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
+    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
+    EXPECT_TRUE(f.Usb.JvXPButtonCreateUSB.Enabled());
+    EXPECT_FALSE(f.Usb.JvTimerCreateUSB.Enabled());
+}
+
+std::vector<std::string> RootEntries(char letter) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((std::wstring(1, letter) + L":\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::string name = Narrow(data.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
+TEST(UsbFormatGate, EmptyingTheDriveRemovesHiddenSystemAndReadOnlyEntries) {
+    PrefixDrive stick('R', DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined());
+    CreateDirectoryW(L"R:\\tree", nullptr);
+    CreateDirectoryW(L"R:\\tree\\deeper", nullptr);
+    CreateDirectoryW(L"R:\\empty", nullptr);
+    for (const char* path :
+         {"R:\\plain.txt", "R:\\hidden.sys", "R:\\tree\\ro.txt", "R:\\tree\\deeper\\x.bin"})
+        WriteBytes(path, "x");
+    SetFileAttributesW(L"R:\\hidden.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW(L"R:\\tree\\ro.txt", FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(L"R:\\tree", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+
+    razoviv::EmptyDriveRoot('R');
+
+    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{});
+    EXPECT_TRUE(test::FileExists("R:\\"));
+}
+
+// Presses a button of the dialog with that caption from another thread, as a user would,
+// once the dialog is up.
+class DialogPresser {
+  public:
+    DialogPresser(std::wstring caption, int buttonId)
+        : thread_([this, caption, buttonId] {
+              for (int i = 0; i < 400 && !done_; ++i) {
+                  HWND dialog = FindWindowW(L"#32770", caption.c_str());
+                  if (dialog && IsWindowVisible(dialog)) {
+                      quickChecked_ = IsDlgButtonChecked(dialog, 100) == BST_CHECKED;
+                      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
+                      pressed_ = true;
+                      return;
+                  }
+                  Sleep(50);
+              }
+          }) {}
+    ~DialogPresser() {
+        done_ = true;
+        thread_.join();
+    }
+    bool Pressed() const { return pressed_; }
+    bool QuickChecked() const { return quickChecked_; }
+
+  private:
+    std::atomic<bool> done_{false}, pressed_{false}, quickChecked_{false};
+    std::thread thread_;
+};
+
+TEST(UsbFormatGate, UnderWineOurDialogStartEmptiesTheDriveCloseLeavesIt) {
+    ASSERT_TRUE(razoviv::RunningUnderWine());
+    PrefixDrive stick('R', DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined());
+    ui::Application::Instance().Initialize();
+    WriteBytes("R:\\data.txt", "x");
+    {
+        DialogPresser close(L"Format R:", IDCANCEL);
+        EXPECT_FALSE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        EXPECT_TRUE(close.Pressed());
+        EXPECT_TRUE(close.QuickChecked());
+    }
+    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{"data.txt"});
+    {
+        DialogPresser start(L"Format R:", IDOK);
+        EXPECT_TRUE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        EXPECT_TRUE(start.Pressed());
+    }
+    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace kelvra
