@@ -71,6 +71,11 @@ bool RunMediumScript(const std::vector<std::string>& arguments) {
     return status && *status == 0;
 }
 
+std::wstring ZPath(const std::string& unixPath) {
+    std::optional<std::string> dos = DosPathOf(unixPath);
+    return dos ? Widen(*dos) : std::wstring();
+}
+
 // The mount manager's request to define (or, without a mount point, remove) a letter.
 struct UnixDriveRequest {
     ULONG size, type, fsType;
@@ -79,6 +84,8 @@ struct UnixDriveRequest {
     WCHAR letter;
     USHORT mountPointOffset, deviceOffset, labelOffset;
 };
+
+} // namespace
 
 bool DefineUnixDrive(char letter, UINT type, const std::string& unixPath) {
     Handle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
@@ -100,13 +107,6 @@ bool DefineUnixDrive(char letter, UINT type, const std::string& unixPath) {
                            static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr,
                            nullptr) != FALSE;
 }
-
-std::wstring ZPath(const std::string& unixPath) {
-    std::optional<std::string> dos = DosPathOf(unixPath);
-    return dos ? Widen(*dos) : std::wstring();
-}
-
-} // namespace
 
 std::optional<std::string> MountStateFolder(const std::string& mounter) {
     // Wine names C:\ through the prefix's dosdevices folder: <prefix>/dosdevices/c:/.

@@ -24,6 +24,9 @@ bool DriveDefined(char letter);
 bool DefineCdDrive(char letter, const std::string& unixFolder);
 // Takes the letter away from the prefix.
 bool RemoveDrive(char letter);
+// Asks Wine's mount manager to make the letter a drive of the given type whose root is
+// unixPath; an empty unixPath takes the letter away.
+bool DefineUnixDrive(char letter, unsigned type, const std::string& unixPath);
 
 // Makes mediumFolder show the image's tree: a FUSE mount, or a link to the unpacked cache.
 // Whatever the folder showed before is released first.

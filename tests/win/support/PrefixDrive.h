@@ -4,6 +4,7 @@
 #include "common/Handle.h"
 #include "common/Unicode.h"
 #include "common_test_support.h"
+#include "Mount.h"
 
 #include <string>
 #include <vector>
@@ -57,35 +58,10 @@ class PrefixDrive {
     std::string Root() const { return std::string(1, letter_) + ":\\"; }
 
   private:
-    // The mount manager's request to define (or, without a mount point, remove) a letter.
-    struct UnixDriveRequest {
-        ULONG size, type, fsType;
-        DWORD serial;
-        ULONGLONG unixDevice;
-        WCHAR letter;
-        USHORT mountPointOffset, deviceOffset, labelOffset;
-    };
     bool Define(UINT type, const std::string& unixPath) {
         if (type != DRIVE_NO_ROOT_DIR && unixPath.empty())
             return false;
-        Handle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr));
-        if (!manager)
-            return false;
-        std::vector<char> buffer(sizeof(UnixDriveRequest) + unixPath.size() + 1, '\0');
-        auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
-        request->size = static_cast<ULONG>(buffer.size());
-        request->type = type;
-        request->letter = static_cast<WCHAR>(letter_ - 'A' + 'a');
-        if (!unixPath.empty()) {
-            request->mountPointOffset = sizeof(UnixDriveRequest);
-            unixPath.copy(buffer.data() + sizeof(UnixDriveRequest), unixPath.size());
-        }
-        constexpr DWORD kDefineUnixDrive = 0x6DC080; // 'm', function 32, read and write access
-        return DeviceIoControl(manager.get(), kDefineUnixDrive, buffer.data(),
-                               static_cast<DWORD>(buffer.size()), nullptr, 0, nullptr,
-                               nullptr) != FALSE;
+        return bridge::DefineUnixDrive(letter_, type, unixPath);
     }
 
     char letter_;
