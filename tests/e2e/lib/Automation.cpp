@@ -587,6 +587,9 @@ Program Program::Start(const std::string& exe, const std::string& arguments,
         std::wstring wexe = Widen(exe);
         folder = wexe.substr(0, wexe.find_last_of(L"\\/") + 1);
     }
+    // The pointer rests in the screen's corner, away from every window: a control that comes to
+    // lie under it shows its hint in the status bar and would hide the text a test reads there.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     std::wstring env = EnvironmentBlock(environment);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
