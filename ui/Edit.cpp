@@ -1,5 +1,7 @@
 #include "Edit.h"
 
+#include <commctrl.h>
+
 namespace kelvra::ui {
 
 void Edit::Create(const Place& place, const std::string& text, DWORD style) {
@@ -8,6 +10,42 @@ void Edit::Create(const Place& place, const std::string& text, DWORD style) {
 }
 
 void Edit::SetReadOnly(bool readOnly) { SendMessageW(Handle(), EM_SETREADONLY, readOnly, 0); }
+
+void Edit::SetClipboardCommands(bool allowed) {
+    if (allowed)
+        RemoveWindowSubclass(Handle(), &Edit::NoClipboardProc, 0);
+    else
+        SetWindowSubclass(Handle(), &Edit::NoClipboardProc, 0, 0);
+}
+
+LRESULT CALLBACK Edit::NoClipboardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                       DWORD_PTR) {
+    switch (msg) {
+    case WM_CUT:
+    case WM_COPY:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_CONTEXTMENU:
+        return 0;
+    case WM_CHAR:
+        if (wp == 0x03 || wp == 0x16 || wp == 0x18) // Ctrl+C, Ctrl+V, Ctrl+X
+            return 0;
+        break;
+    case WM_KEYDOWN: {
+        // Shift+Insert, Ctrl+Insert and Shift+Delete are the clipboard's older keys; the edit
+        // acts on them without sending itself a message.
+        const bool shift = GetKeyState(VK_SHIFT) < 0;
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        if ((wp == VK_INSERT && (shift || control)) || (wp == VK_DELETE && shift))
+            return 0;
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &Edit::NoClipboardProc, 0);
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
 
 void Edit::OnCommand(WORD code) {
     if (code == EN_CHANGE && OnChange)

@@ -11,7 +11,14 @@ class Edit : public Control {
     void Create(const Place& place, const std::string& text = {}, DWORD style = 0);
     std::function<void()> OnChange;
     void SetReadOnly(bool readOnly);
+    // Off: cut, copy, paste and delete through the clipboard keys and the context menu do
+    // nothing; typing and the program's own changes still work.
+    void SetClipboardCommands(bool allowed);
     void OnCommand(WORD code) override;
+
+  private:
+    static LRESULT CALLBACK NoClipboardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                            DWORD_PTR);
 };
 
 } // namespace kelvra::ui

@@ -11,6 +11,7 @@ void TMainForm::CreateBuildPage() {
                          "Select a new ISO name");
     b.JvComboEditNewISOName.Create(b.JvGroupBox3.At(16, 22, 449, 21), "ISO Files|*.ISO");
     b.JvComboEditNewISOName.SetHint("Select a new ISO image name here");
+    b.JvComboEditNewISOName.Field().SetClipboardCommands(false);
     b.JvComboEditNewISOName.OnChange = [this] { JvComboEditNewISONameChange(); };
     b.JvComboEditNewISOName.OnBrowse = [this] { JvComboEditNewISONameButtonClick(); };
 

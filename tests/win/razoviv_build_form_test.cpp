@@ -178,6 +178,60 @@ TEST_F(BuildPageTest, SaveDialogStartsBesideTheSourceAndDeletesAChosenFile) {
     EXPECT_FALSE(FileExists(chosen));
 }
 
+// The new name is typed or chosen, never pasted, cut or copied: the clipboard keys, its
+// messages and the context menu leave both the field and the clipboard as they were.
+TEST_F(BuildPageTest, TheNewNameFieldTakesNoClipboardCommands) {
+    auto setClipboard = [](const std::wstring& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    };
+    auto clipboard = []() -> std::string {
+        if (!OpenClipboard(nullptr))
+            return "<closed>";
+        std::string text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    };
+    ui::FileNameEdit& name = form->Build.JvComboEditNewISOName;
+    const HWND field = name.Field().Handle();
+    setClipboard(L"C:\\pasted.iso");
+    name.SetFileName("D:\\new.iso");
+    const struct {
+        const char* what;
+        UINT msg;
+        WPARAM wp;
+    } cases[] = {
+        {"paste", WM_PASTE, 0},   {"Ctrl+V", WM_CHAR, 0x16}, {"cut", WM_CUT, 0},
+        {"Ctrl+X", WM_CHAR, 0x18}, {"clear", WM_CLEAR, 0},   {"copy", WM_COPY, 0},
+        {"Ctrl+C", WM_CHAR, 0x03},
+    };
+    for (const auto& c : cases) {
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        SendMessageW(field, c.msg, c.wp, 0);
+        EXPECT_EQ(name.FileName(), "D:\\new.iso") << c.what;
+        EXPECT_EQ(clipboard(), "C:\\pasted.iso") << c.what;
+    }
+    // Typing still works.
+    SendMessageW(field, EM_SETSEL, 0, -1);
+    SendMessageW(field, WM_CHAR, 'x', 0);
+    EXPECT_EQ(name.FileName(), "x");
+    // Other fields keep their clipboard.
+    HWND other = form->Source.JvFilenameEditISOFilename.Field().Handle();
+    SetWindowTextW(other, L"");
+    SendMessageW(other, WM_PASTE, 0, 0);
+    EXPECT_EQ(form->Source.JvFilenameEditISOFilename.FileName(), "C:\\pasted.iso");
+}
+
 TEST_F(BuildPageTest, LogFollowerShowsWhatWasAddedOnly) {
     const std::string log = scratch.path() + "follow.log";
     ui::LogView& view = form->Build.MemoCreateISO;
