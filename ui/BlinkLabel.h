@@ -1,11 +1,11 @@
 #pragma once
-#include "Control.h"
+#include "PaintedLabel.h"
 
 namespace kelvra::ui {
 
 // A centred, word-wrapped label in its own colour and font whose text can blink: while
 // blinking, the text is drawn every other half second.
-class BlinkLabel : public Control {
+class BlinkLabel : public PaintedLabel {
   public:
     // pointSize and face: the label's font; color: its text colour.
     void Create(const Place& place, const std::string& text, COLORREF color, int pointSize,
@@ -18,8 +18,8 @@ class BlinkLabel : public Control {
     bool TextShown() const { return !blinking_ || phaseOn_; }
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     COLORREF color_ = RGB(0, 0, 0);
     HFONT font_ = nullptr;

@@ -6,8 +6,6 @@
 namespace kelvra::ui {
 
 namespace {
-constexpr int kButtonWidth = 21;
-
 // "Images (*.iso)|*.iso" gives "iso": a typed name without extension gets the filter's one.
 std::string DefaultExtension(const std::string& filter) {
     size_t bar = filter.find('|');
@@ -22,40 +20,17 @@ std::string DefaultExtension(const std::string& filter) {
 
 void FileNameEdit::Create(const Place& place, const std::string& filter) {
     filter_ = filter;
-    // A child window of its own holds the edit and the button, so that anchoring the field
-    // moves both, and their notifications come here.
-    CreateContainer(place.parent->Handle(), place.x, place.y, place.w, place.h, WS_VISIBLE);
-    Attach(Container::Handle(), place.parent);
-
-    edit_.Create(At(0, 0, place.w - kButtonWidth - 1, place.h));
-    edit_.SetAnchors(kAnchorStretchX);
-    edit_.OnChange = [this] {
-        if (OnChange)
-            OnChange();
-    };
-    button_.Create(At(place.w - kButtonWidth, 0, kButtonWidth, place.h), "...");
-    button_.SetAnchors(kAnchorTopRight);
-    button_.OnClick = [this] {
-        if (OnBrowse)
-            OnBrowse();
-        else
-            Browse();
-    };
-}
-
-void FileNameEdit::SetHint(const std::string& hint) {
-    Control::SetHint(hint);
-    edit_.SetHint(hint);
-    button_.SetHint(hint);
-}
-
-void FileNameEdit::SetEnabled(bool enabled) {
-    Control::SetEnabled(enabled);
-    edit_.SetEnabled(enabled);
-    button_.SetEnabled(enabled);
+    CreateField(place, 0);
 }
 
 void FileNameEdit::Browse() {
+    if (OnBrowse)
+        OnBrowse();
+    else
+        ShowDialog();
+}
+
+void FileNameEdit::ShowDialog() {
     if (OnButtonClick)
         OnButtonClick();
     FileDialogRequest request;

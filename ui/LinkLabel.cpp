@@ -22,9 +22,8 @@ HFONT UnderlinedFont() {
 
 void LinkLabel::Create(const Place& place, const std::string& text) {
     static const wchar_t* windowClass =
-        RegisterWindowClass(L"KelvraLinkLabel", &LinkLabel::WindowProc, IDC_HAND);
-    HWND hwnd = CreateChild(place, windowClass, text, WS_VISIBLE);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        RegisterWindowClass(L"KelvraLinkLabel", &PaintedLabel::WindowProc, IDC_HAND);
+    CreateLabel(place, windowClass, text);
 }
 
 void LinkLabel::SetColor(COLORREF color) {
@@ -40,55 +39,30 @@ void LinkLabel::Click() {
 }
 
 void LinkLabel::Paint(HDC dc) {
-    RECT r{};
-    GetClientRect(Handle(), &r);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    std::wstring text = Widen(Text());
-    HGDIOBJ old = SelectObject(dc, UnderlinedFont());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, hovered_ ? hoverColor_ : color_);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SelectObject(dc, old);
+    DrawLabel(dc, UnderlinedFont(), hovered_ ? hoverColor_ : color_,
+              DT_LEFT | DT_SINGLELINE | DT_VCENTER);
 }
 
-LRESULT CALLBACK LinkLabel::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<LinkLabel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(hwnd, msg, wp, lp);
+bool LinkLabel::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    result = 0;
     switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        self->Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProcW(hwnd, msg, wp, lp);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
     case WM_MOUSEMOVE:
-        if (!self->hovered_) {
-            self->hovered_ = true;
-            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, hwnd, 0};
+        if (!hovered_) {
+            hovered_ = true;
+            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, Handle(), 0};
             TrackMouseEvent(&tme);
-            InvalidateRect(hwnd, nullptr, TRUE);
+            InvalidateRect(Handle(), nullptr, TRUE);
         }
-        return 0;
+        return true;
     case WM_MOUSELEAVE:
-        self->hovered_ = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        hovered_ = false;
+        InvalidateRect(Handle(), nullptr, TRUE);
+        return true;
     case WM_LBUTTONUP:
-        self->Click();
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
+        Click();
+        return true;
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    return false;
 }
 
 } // namespace kelvra::ui

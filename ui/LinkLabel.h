@@ -1,5 +1,5 @@
 #pragma once
-#include "Control.h"
+#include "PaintedLabel.h"
 
 #include <functional>
 
@@ -7,7 +7,7 @@ namespace kelvra::ui {
 
 // An underlined label that opens its address in the web browser when clicked. It draws
 // itself in its colour, and in the hover colour while the mouse is over it.
-class LinkLabel : public Control {
+class LinkLabel : public PaintedLabel {
   public:
     void Create(const Place& place, const std::string& text);
     void SetUrl(const std::string& url) { url_ = url; }
@@ -21,8 +21,8 @@ class LinkLabel : public Control {
     std::function<void(const std::string& url)> OnOpen;
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     std::string url_;
     COLORREF color_ = RGB(0, 0, 128);

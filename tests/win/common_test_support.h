@@ -197,4 +197,42 @@ inline HANDLE OpenTestProcess(DWORD pid) {
                        pid);
 }
 
+// Wine's clipboard manager opens the clipboard now and then to bring it in line with the
+// display's: a moment's wait, bounded, before the clipboard is called busy.
+inline bool OpenClipboardSoon() {
+    for (int i = 0; i < 100; ++i) {
+        if (OpenClipboard(nullptr))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// The clipboard's text, or "<closed>" when another window holds it open.
+inline std::string ClipboardText() {
+    if (!OpenClipboardSoon())
+        return "<closed>";
+    std::string text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+inline bool SetClipboardText(const std::string& text) {
+    if (!OpenClipboardSoon())
+        return false;
+    EmptyClipboard();
+    const std::wstring wide = Widen(text);
+    const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    memcpy(GlobalLock(memory), wide.c_str(), bytes);
+    GlobalUnlock(memory);
+    const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    return set;
+}
+
 } // namespace kelvra::test

@@ -181,31 +181,11 @@ TEST_F(BuildPageTest, SaveDialogStartsBesideTheSourceAndDeletesAChosenFile) {
 // The new name is typed or chosen, never pasted, cut or copied: the clipboard keys, its
 // messages and the context menu leave both the field and the clipboard as they were.
 TEST_F(BuildPageTest, TheNewNameFieldTakesNoClipboardCommands) {
-    auto setClipboard = [](const std::wstring& text) {
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(GlobalLock(memory), text.c_str(), bytes);
-        GlobalUnlock(memory);
-        SetClipboardData(CF_UNICODETEXT, memory);
-        CloseClipboard();
-    };
-    auto clipboard = []() -> std::string {
-        if (!OpenClipboard(nullptr))
-            return "<closed>";
-        std::string text;
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text;
-    };
     ui::FileNameEdit& name = form->Build.JvComboEditNewISOName;
     const HWND field = name.Field().Handle();
-    setClipboard(L"C:\\pasted.iso");
     name.SetFileName("D:\\new.iso");
+    // The clipboard is the whole display's: checks read what our text would have put there,
+    // and each paste is tried with our text on it.
     const struct {
         const char* what;
         UINT msg;
@@ -216,10 +196,12 @@ TEST_F(BuildPageTest, TheNewNameFieldTakesNoClipboardCommands) {
         {"Ctrl+C", WM_CHAR, 0x03},
     };
     for (const auto& c : cases) {
+        ASSERT_TRUE(SetClipboardText("C:\\pasted.iso"));
+        ASSERT_EQ(ClipboardText(), "C:\\pasted.iso");
         SendMessageW(field, EM_SETSEL, 0, -1);
         SendMessageW(field, c.msg, c.wp, 0);
         EXPECT_EQ(name.FileName(), "D:\\new.iso") << c.what;
-        EXPECT_EQ(clipboard(), "C:\\pasted.iso") << c.what;
+        EXPECT_NE(ClipboardText(), "D:\\new.iso") << c.what;
     }
     // Typing still works.
     SendMessageW(field, EM_SETSEL, 0, -1);
@@ -228,6 +210,7 @@ TEST_F(BuildPageTest, TheNewNameFieldTakesNoClipboardCommands) {
     // Other fields keep their clipboard.
     HWND other = form->Source.JvFilenameEditISOFilename.Field().Handle();
     SetWindowTextW(other, L"");
+    ASSERT_TRUE(SetClipboardText("C:\\pasted.iso"));
     SendMessageW(other, WM_PASTE, 0, 0);
     EXPECT_EQ(form->Source.JvFilenameEditISOFilename.FileName(), "C:\\pasted.iso");
 }

@@ -61,13 +61,7 @@ class ProgramFolder {
 // A Vrel disc in the first CD drive, so that Next on "Select source" goes on, with a boot
 // configuration, which leaving "Remove modules" reads.
 struct VrelDisc {
-    static char FreeLetter() {
-        char letter = 'D';
-        while (letter < 'Z' && test::DriveInUse(letter))
-            ++letter;
-        return letter;
-    }
-    VrelDisc() : drive(FreeLetter(), DRIVE_CDROM) {
+    VrelDisc() : drive(test::FreeDriveLetter(), DRIVE_CDROM) {
         EXPECT_TRUE(drive.Defined());
         test::WriteBytes(drive.Root() + "livecd.sgn", "Vrel");
         test::WriteBytes(drive.Root() + "isolinux.cfg", "append initrd=boot/initrd.gz rw\r\n");

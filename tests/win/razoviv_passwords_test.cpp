@@ -280,25 +280,7 @@ TEST_F(PasswordDialogTest, AnotherProgramReadsNothingFromTheEntries) {
 }
 
 TEST_F(PasswordDialogTest, CutAndCopyLeaveNothingOnTheClipboard) {
-    auto clipboard = []() -> std::string {
-        if (!OpenClipboard(nullptr))
-            return "<closed>";
-        std::string text;
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
-            GlobalUnlock(data);
-        }
-        CloseClipboard();
-        return text;
-    };
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    const wchar_t before[] = L"before";
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof before);
-    memcpy(GlobalLock(memory), before, sizeof before);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
+    ASSERT_TRUE(SetClipboardText("before"));
 
     Type("Secret1234", "Secret1234");
     HWND entry = Dialog().JvEdit1.Handle();
@@ -307,7 +289,7 @@ TEST_F(PasswordDialogTest, CutAndCopyLeaveNothingOnTheClipboard) {
     SendMessageW(entry, WM_CUT, 0, 0);
     SendMessageW(entry, WM_CHAR, 0x03, 0); // Ctrl+C
     SendMessageW(entry, WM_CHAR, 0x18, 0); // Ctrl+X
-    EXPECT_EQ(clipboard(), "before");
+    EXPECT_EQ(ClipboardText().find("Secret"), std::string::npos) << ClipboardText();
     EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "Secret1234");
     // Nor can the mask be taken away.
     SendMessageW(entry, EM_SETPASSWORDCHAR, 0, 0);

@@ -303,22 +303,25 @@ std::vector<std::string> RootEntries(char letter) {
 }
 
 TEST(UsbFormatGate, EmptyingTheDriveRemovesHiddenSystemAndReadOnlyEntries) {
-    PrefixDrive stick('R', DRIVE_REMOVABLE);
-    ASSERT_TRUE(stick.Defined());
-    CreateDirectoryW(L"R:\\tree", nullptr);
-    CreateDirectoryW(L"R:\\tree\\deeper", nullptr);
-    CreateDirectoryW(L"R:\\empty", nullptr);
-    for (const char* path :
-         {"R:\\plain.txt", "R:\\hidden.sys", "R:\\tree\\ro.txt", "R:\\tree\\deeper\\x.bin"})
-        WriteBytes(path, "x");
-    SetFileAttributesW(L"R:\\hidden.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-    SetFileAttributesW(L"R:\\tree\\ro.txt", FILE_ATTRIBUTE_READONLY);
-    SetFileAttributesW(L"R:\\tree", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const char letter = test::FreeDriveLetter();
+    PrefixDrive stick(letter, DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined()) << letter;
+    const std::string root = stick.Root();
+    CreateDirectoryW(Widen(root + "tree").c_str(), nullptr);
+    CreateDirectoryW(Widen(root + "tree\\deeper").c_str(), nullptr);
+    CreateDirectoryW(Widen(root + "empty").c_str(), nullptr);
+    for (const char* path : {"plain.txt", "hidden.sys", "tree\\ro.txt", "tree\\deeper\\x.bin"})
+        WriteBytes(root + path, "x");
+    SetFileAttributesW(Widen(root + "hidden.sys").c_str(),
+                       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesW(Widen(root + "tree\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(Widen(root + "tree").c_str(),
+                       FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
 
-    razoviv::EmptyDriveRoot('R');
+    razoviv::EmptyDriveRoot(letter);
 
-    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{});
-    EXPECT_TRUE(test::FileExists("R:\\"));
+    EXPECT_EQ(RootEntries(letter), std::vector<std::string>{});
+    EXPECT_TRUE(test::FileExists(root));
 }
 
 // Presses a button of the dialog with that caption from another thread, as a user would,
@@ -353,23 +356,25 @@ class DialogPresser {
 
 TEST(UsbFormatGate, UnderWineOurDialogStartEmptiesTheDriveCloseLeavesIt) {
     ASSERT_TRUE(razoviv::RunningUnderWine());
-    PrefixDrive stick('R', DRIVE_REMOVABLE);
-    ASSERT_TRUE(stick.Defined());
+    const char letter = test::FreeDriveLetter();
+    PrefixDrive stick(letter, DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined()) << letter;
+    const std::wstring caption = L"Format " + std::wstring(1, letter) + L":";
     ui::Application::Instance().Initialize();
-    WriteBytes("R:\\data.txt", "x");
+    WriteBytes(stick.Root() + "data.txt", "x");
     {
-        DialogPresser close(L"Format R:", IDCANCEL);
-        EXPECT_FALSE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        DialogPresser close(caption, IDCANCEL);
+        EXPECT_FALSE(razoviv::ShowFormatDialog(nullptr, letter));
         EXPECT_TRUE(close.Pressed());
         EXPECT_TRUE(close.QuickChecked());
     }
-    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{"data.txt"});
+    EXPECT_EQ(RootEntries(letter), std::vector<std::string>{"data.txt"});
     {
-        DialogPresser start(L"Format R:", IDOK);
-        EXPECT_TRUE(razoviv::ShowFormatDialog(nullptr, 'R'));
+        DialogPresser start(caption, IDOK);
+        EXPECT_TRUE(razoviv::ShowFormatDialog(nullptr, letter));
         EXPECT_TRUE(start.Pressed());
     }
-    EXPECT_EQ(RootEntries('R'), std::vector<std::string>{});
+    EXPECT_EQ(RootEntries(letter), std::vector<std::string>{});
 }
 
 } // namespace

@@ -67,13 +67,16 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::wstring TempFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    return std::wstring(temp, n);
+}
+
 // A unique base name in the temporary folder for one run's status and lease files.
 std::wstring RunFileBase() {
     static std::atomic<unsigned> counter{0};
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring folder(temp, n);
-    return folder + L"kelvra-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    return TempFolder() + L"kelvra-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter);
 }
 
@@ -190,6 +193,17 @@ std::optional<int> RunUnixProgram(const std::string& program,
     Handle process(info.hProcess);
     Handle thread(info.hThread);
 
+    // The status file is renamed into the temporary folder: a name change there wakes the
+    // wait at once, so that the tool's end is not noticed up to a poll's interval late.
+    struct ChangeWatch {
+        HANDLE h;
+        ~ChangeWatch() {
+            if (h != INVALID_HANDLE_VALUE)
+                FindCloseChangeNotification(h);
+        }
+    } changes{FindFirstChangeNotificationW(TempFolder().c_str(), FALSE,
+                                           FILE_NOTIFY_CHANGE_FILE_NAME)};
+
     std::optional<int> result;
     const DWORD start = GetTickCount();
     const DWORD pidLimit = 60000; // the wrapper writes its pid first thing
@@ -211,7 +225,12 @@ std::optional<int> RunUnixProgram(const std::string& program,
         } else if (elapsed > pidLimit) {
             break;
         }
-        Sleep(50);
+        if (changes.h != INVALID_HANDLE_VALUE) {
+            WaitForSingleObject(changes.h, 50);
+            FindNextChangeNotification(changes.h);
+        } else {
+            Sleep(50);
+        }
     }
     DeleteFileW(status.c_str());
     DeleteFileW(pidFile.c_str());

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include <vector>
 
 namespace kelvra::bridge {
@@ -199,6 +201,36 @@ std::optional<std::string> UnixImagePath(const std::string& windowsPath) {
     n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
     full.resize(n);
     return UnixPathOf(Narrow(full));
+}
+
+MounterStart StartMounter(const char* name, const char* onWindows, const char* usage,
+                          const std::string& mounter, int argc, wchar_t** argv) {
+    MounterStart start;
+    if (!UnderWine()) {
+        std::fprintf(stderr, "%s.exe: this is Kelvra's stand-in for running under Wine. %s\n",
+                     name, onWindows);
+        start.exitStatus = 1;
+        return start;
+    }
+    for (int i = 1; i < argc; ++i)
+        start.args.push_back(Narrow(argv[i]));
+    if (start.args.empty()) {
+        std::fprintf(stderr, "%s", usage);
+        start.exitStatus = 2;
+        return start;
+    }
+    std::optional<std::string> folder = MountStateFolder(mounter);
+    if (!folder) {
+        std::fprintf(stderr, "%s: cannot find the Wine prefix\n", name);
+        start.exitStatus = 1;
+        return start;
+    }
+    start.stateFolder = *folder;
+    return start;
+}
+
+bool IsOption(const std::string& argument, const char* option) {
+    return lstrcmpiA(argument.c_str(), option) == 0;
 }
 
 } // namespace kelvra::bridge

@@ -10,6 +10,7 @@
 // its own, so that it never takes a drive away that it did not make.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvra::bridge {
 
@@ -43,5 +44,19 @@ bool DeleteStateFile(const std::string& unixPath);
 std::optional<char> DriveArgument(const std::string& text);
 // The full Windows path of an argument as given, translated to a Unix path.
 std::optional<std::string> UnixImagePath(const std::string& windowsPath);
+
+// What each mounter's entry point checks first: that it runs under Wine, that it was given
+// arguments, and where its state folder is. Reports on stderr and gives the exit status to end
+// with when one of them fails.
+struct MounterStart {
+    std::vector<std::string> args;
+    std::string stateFolder;
+    std::optional<int> exitStatus;
+};
+MounterStart StartMounter(const char* name, const char* onWindows, const char* usage,
+                          const std::string& mounter, int argc, wchar_t** argv);
+
+// A command-line option, letter case ignored.
+bool IsOption(const std::string& argument, const char* option);
 
 } // namespace kelvra::bridge

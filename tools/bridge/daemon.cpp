@@ -45,37 +45,26 @@ std::optional<char> EnsureDevice(const Device& device) {
     return std::nullopt;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: Daemon -mount 0,IMAGE\n"
-                         "       Daemon -unmount 0\n"
-                         "       Daemon -install | -uninstall\n");
-    return 2;
-}
+constexpr const char* kUsage = "usage: Daemon -mount 0,IMAGE\n"
+                               "       Daemon -unmount 0\n"
+                               "       Daemon -install | -uninstall\n";
 
-bool Is(const std::string& argument, const char* option) {
-    return lstrcmpiA(argument.c_str(), option) == 0;
+int Usage() {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (!UnderWine()) {
-        std::fprintf(stderr, "Daemon.exe: this is Kelvra's stand-in for running under Wine. "
-                             "On Windows, install the real tool.\n");
-        return 1;
-    }
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(kelvra::Narrow(argv[i]));
-    if (args.empty())
-        return Usage();
-    std::optional<std::string> folder = MountStateFolder("daemon");
-    if (!folder) {
-        std::fprintf(stderr, "Daemon: cannot find the Wine prefix\n");
-        return 1;
-    }
-    const Device device{*folder + "/0", *folder + "/0.letter"};
-    if (Is(args[0], "-uninstall")) {
+    MounterStart start = StartMounter("Daemon", "On Windows, install the real tool.", kUsage,
+                                      "daemon", argc, argv);
+    if (start.exitStatus)
+        return *start.exitStatus;
+    const std::vector<std::string>& args = start.args;
+    const std::string& folder = start.stateFolder;
+    const Device device{folder + "/0", folder + "/0.letter"};
+    if (IsOption(args[0], "-uninstall")) {
         bool ok = ReleaseImage(device.medium);
         if (std::optional<std::string> text = ReadStateFile(device.letterFile)) {
             std::optional<char> letter = DriveArgument(*text);
@@ -91,14 +80,14 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
 
-    if (Is(args[0], "-install"))
+    if (IsOption(args[0], "-install"))
         return args.size() == 1 ? 0 : Usage();
-    if (Is(args[0], "-unmount")) {
+    if (IsOption(args[0], "-unmount")) {
         if (args.size() != 2 || args[1] != "0")
             return Usage();
         return ReleaseImage(device.medium) ? 0 : 1;
     }
-    if (!Is(args[0], "-mount") || args.size() < 2 || args[1].rfind("0,", 0) != 0)
+    if (!IsOption(args[0], "-mount") || args.size() < 2 || args[1].rfind("0,", 0) != 0)
         return Usage();
     // The image may come unquoted and so in pieces.
     std::string image = args[1].substr(2);

@@ -81,43 +81,32 @@ int Mount(const State& state, const std::string& image, char letter) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: FileDisk /mount IMAGE /cd X:\n"
-                         "       FileDisk /umount [X:]\n");
-    return 2;
-}
+constexpr const char* kUsage = "usage: FileDisk /mount IMAGE /cd X:\n"
+                               "       FileDisk /umount [X:]\n";
 
-bool Is(const std::string& argument, const char* option) {
-    return lstrcmpiA(argument.c_str(), option) == 0;
+int Usage() {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (!UnderWine()) {
-        std::fprintf(stderr, "FileDisk.exe: this is Kelvra's stand-in for running under Wine. "
-                             "On Windows, put the real FileDisk.exe beside the program.\n");
-        return 1;
-    }
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(kelvra::Narrow(argv[i]));
-    if (args.empty())
-        return Usage();
-    std::optional<std::string> folder = MountStateFolder("filedisk");
-    if (!folder) {
-        std::fprintf(stderr, "FileDisk: cannot find the Wine prefix\n");
-        return 1;
-    }
-    const State state{*folder};
+    MounterStart start =
+        StartMounter("FileDisk", "On Windows, put the real FileDisk.exe beside the program.",
+                     kUsage, "filedisk", argc, argv);
+    if (start.exitStatus)
+        return *start.exitStatus;
+    const std::vector<std::string>& args = start.args;
+    const State state{start.stateFolder};
 
-    if (Is(args[0], "/umount")) {
+    if (IsOption(args[0], "/umount")) {
         if (args.size() == 1)
             return UnmountAll(state);
         std::optional<char> letter = DriveArgument(args[1]);
         return letter ? Unmount(state, *letter) : Usage();
     }
-    if (!Is(args[0], "/mount"))
+    if (!IsOption(args[0], "/mount"))
         return Usage();
     // /mount [device number] image [/ro] [/cd] X: -- the image is the one argument that is
     // neither an option, the drive nor a number.
@@ -125,7 +114,7 @@ int wmain(int argc, wchar_t** argv) {
     std::optional<char> letter;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (Is(a, "/cd") || Is(a, "/ro"))
+        if (IsOption(a, "/cd") || IsOption(a, "/ro"))
             continue;
         if (i + 1 == args.size() && DriveArgument(a)) {
             letter = DriveArgument(a);

@@ -29,6 +29,15 @@ inline bool DriveInUse(char letter) {
     return (GetLogicalDrives() >> (letter - 'A')) & 1;
 }
 
+// The first letter from `from` on that is not a drive. A letter that the test before has
+// just given back may still be taken away, so tests that need any drive take a free one.
+inline char FreeDriveLetter(char from = 'D') {
+    char letter = from;
+    while (letter < 'Z' && DriveInUse(letter))
+        ++letter;
+    return letter;
+}
+
 // A drive at a free letter (fixed, CD-ROM, ...), backed by a fresh folder. Wine's mount
 // manager defines it the way it does a drive found at start: the letter shows in
 // GetLogicalDrives with its type and its files are reachable. Defined() tells whether it
