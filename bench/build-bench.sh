@@ -72,12 +72,16 @@ bench_tree() {
     local wiz raw share sharemax size
     wiz=$(awk '{print $4}' "$work/$name.wizard.txt" | median)
     raw=$(median <"$work/$name.raw.txt")
-    share=$(awk '{print $8}' "$work/$name.wizard.txt" | median)
+    # Thread times under Wine come in 10 ms steps, which is coarse against a one-second build:
+    # the share is taken over all runs together (the CPU time summed over the time summed),
+    # and the highest single run is shown beside it.
+    share=$(awk '{cpu += $6; during += $10} END {print (during > 0 ? cpu / during : 0)}' \
+        "$work/$name.wizard.txt")
     sharemax=$(awk '{print $8}' "$work/$name.wizard.txt" | sort -g | tail -1)
     size=$(stat -c %s "$work/raw.iso")
     cmp -s <(isoinfo -R -f -i "$work/raw.iso" | sort) <(isoinfo -R -f -i "$work/wizard.iso" | sort) ||
         { echo "the two images differ in their names" >&2; exit 1; }
-    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  UI thread CPU %5.2f %% (max %5.2f %%)\n' \
+    printf '%-7s image %5d MB  wizard %7.3f s  genisoimage %7.3f s  ratio %5.3f  overhead %6.3f s  UI thread CPU %5.2f %% over all runs (one run at most %5.2f %%)\n' \
         "$name" $((size / 1048576)) "$wiz" "$raw" "$(echo "$wiz / $raw" | bc -l)" \
         "$(echo "$wiz - $raw" | bc -l)" "$(echo "$share * 100" | bc -l)" \
         "$(echo "$sharemax * 100" | bc -l)"

@@ -86,8 +86,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         const ULONGLONG t2 = GetTickCount64();
         const double wall = (t2 - t0) / 1000.0, during = (t2 - t1) / 1000.0;
-        std::printf("run %d wall %.3f cpu %.3f share %.4f verdict %s\n", run + 1, wall, cpu,
-                    during > 0 ? cpu / during : 0.0,
+        std::printf("run %d wall %.3f cpu %.3f share %.4f during %.3f verdict %s\n", run + 1, wall,
+                    cpu, during > 0 ? cpu / during : 0.0, during,
                     quiet.last.find("successfully") != std::string::npos ? "ok" : "failed");
         std::fflush(stdout);
     }
