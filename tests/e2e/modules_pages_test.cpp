@@ -10,8 +10,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <commctrl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -231,6 +233,111 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
     EXPECT_TRUE(Screenshot(main, "modules-remove.png"));
 
     app.Terminate();
+}
+
+} // namespace
+
+namespace {
+
+// The root copy of the user's own, chosen in the system's folder browser, which starts at the
+// folder that "Add modules" shows, and merged with the disc's: the disc's files are kept, the
+// user's are added and win where both have a file.
+TEST(RootCopyEndToEnd, AFolderChosenInTheBrowserIsMergedWithTheDiscs) {
+    kelvra::test::PrefixDrive disc(FreeLetterFrom('D'), DRIVE_CDROM);
+    ASSERT_TRUE(disc.Defined());
+    const std::string root = disc.Root();
+    for (const char* folder : {"base", "modules", "optional", "extra", "rootcopy", "rootcopy\\etc"})
+        CreateDirectoryW(kelvra::Widen(root + folder).c_str(), nullptr);
+    for (const auto& [file, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"livecd.sgn", "Vrel"},
+             {"base\\bin.mo", "module"},
+             {"isolinux.cfg", "append initrd=boot/initrd.gz rw\r\n"},
+             {"rootcopy\\etc\\hostname", "vrel-disc\n"},
+             {"rootcopy\\etc\\fstab", "disc fstab\n"}})
+        ASSERT_TRUE(WriteBytes(root + file, bytes));
+    const std::string documents = DocumentsFolder();
+    ASSERT_FALSE(documents.empty());
+    const std::string mineName = "Kelvra e2e rootcopy";
+    Folder mine(documents + "\\" + mineName, {});
+    CreateDirectoryW(kelvra::Widen(mine.path + "\\etc").c_str(), nullptr);
+    ASSERT_TRUE(WriteBytes(mine.path + "\\etc\\hostname", "my-host\n"));
+    ASSERT_TRUE(WriteBytes(mine.path + "\\etc\\motd", "hello\n"));
+
+    ScratchFolder folder("kelvra-e2e-rootcopy");
+    const std::string exe = folder.Path() + "KelvraRazoviv.exe";
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kProgramExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kIsolinuxBin).c_str(),
+                          kelvra::Widen(folder.Path() + "isolinux.bin").c_str(), FALSE));
+    ASSERT_TRUE(WriteBytes(folder.Path() + "Mkisofs.exe", "stand-in"));
+    // The workspace on a drive of its own, so that nothing of an earlier run is in it.
+    kelvra::test::PrefixDrive temp(FreeLetterFrom('E'), DRIVE_FIXED);
+    ASSERT_TRUE(temp.Defined());
+    const std::string tempFolder = temp.Root() + "temp";
+    CreateDirectoryW(kelvra::Widen(tempFolder).c_str(), nullptr);
+    const std::string workRootCopy = temp.Root() + "KelvraTemp\\rootcopy\\";
+
+    Program app = Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    ASSERT_TRUE(app);
+    Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    ASSERT_TRUE(main);
+    Window next = main.Find("Button", "&Next >");
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Add modules"; })) << ShownPage(main);
+    // "Add modules" into the user's folder: the browser will start there.
+    Window folders = LeftmostListBox(main.Find("KelvraWindow", "Add modules"));
+    ASSERT_TRUE(WaitFor([&] { return DoubleClickItem(folders, mineName); }));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> items = ListItems(folders);
+        return std::find(items.begin(), items.end(), "etc") != items.end();
+    }));
+    for (const char* page : {"Remove modules", "Modify boot options"}) {
+        ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
+        ASSERT_TRUE(next.Click());
+        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == page; })) << ShownPage(main);
+    }
+
+    // The page's second browse button is the root copy's.
+    Window page = main.Find("KelvraWindow", "Modify boot options");
+    std::vector<Window> before = app.Dialogs();
+    ASSERT_TRUE(page.Find("Button", "...", 1).Click());
+    Window browser;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : app.Dialogs())
+            if (std::find(before.begin(), before.end(), w) == before.end() &&
+                w.Find("SysTreeView32", 0))
+                browser = w;
+        return bool(browser);
+    }));
+    Window ok = browser.FindById(IDOK);
+    ASSERT_TRUE(WaitFor([&] { return ok.Enabled(); }));
+    ASSERT_TRUE(ok.Click());
+
+    Window question = app.WaitForWindow("Kelvra Razoviv message:");
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(question.Find("Button", "&Merge").Click());
+    ASSERT_TRUE(WaitFor([&] { return !question.Visible(); }));
+    ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }, 60000));
+
+    Window field;
+    for (const Window& edit : page.Children("Edit"))
+        if (edit.Text() == mine.path)
+            field = edit;
+    EXPECT_TRUE(field) << "the root copy field shows " << mine.path;
+    EXPECT_EQ(ReadBytes(workRootCopy + "etc\\hostname"), std::optional<std::string>("my-host\n"));
+    EXPECT_EQ(ReadBytes(workRootCopy + "etc\\motd"), std::optional<std::string>("hello\n"));
+    EXPECT_EQ(ReadBytes(workRootCopy + "etc\\fstab"), std::optional<std::string>("disc fstab\n"));
+    // The disc is only read.
+    EXPECT_EQ(ReadBytes(root + "rootcopy\\etc\\hostname"),
+              std::optional<std::string>("vrel-disc\n"));
+    EXPECT_TRUE(Screenshot(main, "rootcopy-merged.png"));
+
+    ASSERT_TRUE(main.Find("Button", "Cancel").Click());
+    MessageBoxView box = app.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box.Press("Yes"));
+    EXPECT_TRUE(app.WaitForExit());
 }
 
 } // namespace
