@@ -12,12 +12,12 @@ constexpr UINT kBlinkMs = 500;
 void BlinkLabel::Create(const Place& place, const std::string& text, COLORREF color, int pointSize,
                         const wchar_t* face) {
     static const wchar_t* windowClass =
-        RegisterWindowClass(L"KelvraBlinkLabel", &PaintedLabel::WindowProc);
+        RegisterWindowClass(L"KelvraBlinkLabel", &SelfDrawn::WindowProc);
     color_ = color;
     font_ = CreateFontW(-MulDiv(pointSize, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                         DEFAULT_PITCH | FF_SWISS, face);
-    CreateLabel(place, windowClass, text);
+    CreateSelfDrawn(place, windowClass, text);
 }
 
 BlinkLabel::~BlinkLabel() {

@@ -1,11 +1,11 @@
 #pragma once
-#include "PaintedLabel.h"
+#include "SelfDrawn.h"
 
 namespace kelvra::ui {
 
 // A centred, word-wrapped label in its own colour and font whose text can blink: while
 // blinking, the text is drawn every other half second.
-class BlinkLabel : public PaintedLabel {
+class BlinkLabel : public SelfDrawn {
   public:
     // pointSize and face: the label's font; color: its text colour.
     void Create(const Place& place, const std::string& text, COLORREF color, int pointSize,

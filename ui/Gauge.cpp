@@ -6,13 +6,13 @@
 namespace kelvra::ui {
 
 void Gauge::Create(const Place& place, int minValue, int maxValue, COLORREF fill) {
-    static const wchar_t* windowClass = RegisterWindowClass(L"KelvraGauge", &Gauge::WindowProc);
+    static const wchar_t* windowClass =
+        RegisterWindowClass(L"KelvraGauge", &SelfDrawn::WindowProc);
     min_ = minValue;
     max_ = std::max(maxValue, minValue + 1);
     value_ = minValue;
     fill_ = fill;
-    CreateChild(place, windowClass, "", WS_VISIBLE);
-    SetWindowLongPtrW(Handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    CreateSelfDrawn(place, windowClass);
 }
 
 void Gauge::SetValue(int value) {
@@ -41,26 +41,13 @@ void Gauge::Paint(HDC dc) {
     SelectObject(dc, old);
 }
 
-LRESULT CALLBACK Gauge::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<Gauge*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self) {
-        switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            self->Paint(dc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_MOUSEMOVE:
-            if (self->OnMouseMove)
-                self->OnMouseMove();
-            return 0;
-        }
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+bool Gauge::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    if (msg != WM_MOUSEMOVE)
+        return false;
+    if (OnMouseMove)
+        OnMouseMove();
+    result = 0;
+    return true;
 }
 
 } // namespace kelvra::ui

@@ -1,12 +1,12 @@
 #pragma once
-#include "Control.h"
+#include "SelfDrawn.h"
 
 #include <functional>
 
 namespace kelvra::ui {
 
 // A horizontal fill bar in a lowered bevel, with its value written across it.
-class Gauge : public Control {
+class Gauge : public SelfDrawn {
   public:
     void Create(const Place& place, int minValue, int maxValue, COLORREF fill);
     // Clamped to the range.
@@ -15,8 +15,8 @@ class Gauge : public Control {
     std::function<void()> OnMouseMove;
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     int min_ = 0, max_ = 100, value_ = 0;
     COLORREF fill_ = 0;
 };

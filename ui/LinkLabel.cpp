@@ -22,8 +22,8 @@ HFONT UnderlinedFont() {
 
 void LinkLabel::Create(const Place& place, const std::string& text) {
     static const wchar_t* windowClass =
-        RegisterWindowClass(L"KelvraLinkLabel", &PaintedLabel::WindowProc, IDC_HAND);
-    CreateLabel(place, windowClass, text);
+        RegisterWindowClass(L"KelvraLinkLabel", &SelfDrawn::WindowProc, IDC_HAND);
+    CreateSelfDrawn(place, windowClass, text);
 }
 
 void LinkLabel::SetColor(COLORREF color) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "PaintedLabel.h"
+#include "SelfDrawn.h"
 
 #include <functional>
 
@@ -7,7 +7,7 @@ namespace kelvra::ui {
 
 // An underlined label that opens its address in the web browser when clicked. It draws
 // itself in its colour, and in the hover colour while the mouse is over it.
-class LinkLabel : public PaintedLabel {
+class LinkLabel : public SelfDrawn {
   public:
     void Create(const Place& place, const std::string& text);
     void SetUrl(const std::string& url) { url_ = url; }

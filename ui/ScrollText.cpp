@@ -21,15 +21,15 @@ ScrollText::~ScrollText() {
 
 void ScrollText::Create(const Place& place, const std::vector<std::string>& lines, int points) {
     static const wchar_t* windowClass =
-        RegisterWindowClass(L"KelvraScrollText", &ScrollText::WindowProc, IDC_ARROW);
+        RegisterWindowClass(L"KelvraScrollText", &SelfDrawn::WindowProc, IDC_ARROW);
     lines_ = lines;
     LOGFONTW lf{};
     GetObjectW(DefaultFont(), sizeof lf, &lf);
     const int dpi = Scale(96); // screen pixels per inch
     lf.lfHeight = -MulDiv(points, dpi, 72);
     font_ = CreateFontIndirectW(&lf);
-    HWND hwnd = CreateChild(place, windowClass, "", WS_VISIBLE);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    CreateSelfDrawn(place, windowClass);
+    HWND hwnd = Handle();
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, font_);
     TEXTMETRICW tm{};
@@ -86,32 +86,15 @@ void ScrollText::Paint(HDC target) {
     DeleteDC(dc);
 }
 
-LRESULT CALLBACK ScrollText::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<ScrollText*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    switch (msg) {
-    case WM_TIMER:
-        if (wp == kScrollTimer) {
-            self->Step();
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        self->Paint(dc);
-        EndPaint(hwnd, &ps);
-        return 0;
+bool ScrollText::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+    if (msg == WM_TIMER && wp == kScrollTimer) {
+        Step();
+        result = 0;
+        return true;
     }
-    case WM_NCDESTROY:
-        KillTimer(hwnd, kScrollTimer);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        break;
-    }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY)
+        KillTimer(Handle(), kScrollTimer); // and the common handling goes on
+    return false;
 }
 
 } // namespace kelvra::ui

@@ -1,5 +1,5 @@
 #pragma once
-#include "Control.h"
+#include "SelfDrawn.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@ namespace kelvra::ui {
 
 // Lines of text that scroll upward continuously: they enter at the bottom edge, leave at the
 // top, and start again from the bottom once the last line has gone.
-class ScrollText : public Control {
+class ScrollText : public SelfDrawn {
   public:
     ~ScrollText() override;
     // Left-aligned lines on the button-face colour, in the given font size (points).
@@ -19,8 +19,8 @@ class ScrollText : public Control {
     int Offset() const { return offset_; }
 
   private:
-    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    void Paint(HDC dc);
+    void Paint(HDC dc) override;
+    bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     void Step();
 
     std::vector<std::string> lines_;

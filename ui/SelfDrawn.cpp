@@ -1,22 +1,22 @@
-#include "PaintedLabel.h"
+#include "SelfDrawn.h"
 
 #include "common/Unicode.h"
 
 namespace kelvra::ui {
 
-void PaintedLabel::CreateLabel(const Place& place, const wchar_t* windowClass,
-                               const std::string& text) {
+void SelfDrawn::CreateSelfDrawn(const Place& place, const wchar_t* windowClass,
+                                const std::string& text) {
     HWND hwnd = CreateChild(place, windowClass, text, WS_VISIBLE);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-PaintedLabel::~PaintedLabel() {
+SelfDrawn::~SelfDrawn() {
     if (Handle())
         SetWindowLongPtrW(Handle(), GWLP_USERDATA, 0);
 }
 
-void PaintedLabel::DrawLabel(HDC dc, HFONT font, COLORREF color, UINT format,
-                             bool withText) const {
+void SelfDrawn::DrawLabel(HDC dc, HFONT font, COLORREF color, UINT format,
+                          bool withText) const {
     RECT r{};
     GetClientRect(Handle(), &r);
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -30,11 +30,13 @@ void PaintedLabel::DrawLabel(HDC dc, HFONT font, COLORREF color, UINT format,
     SelectObject(dc, old);
 }
 
-LRESULT CALLBACK PaintedLabel::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<PaintedLabel*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+LRESULT CALLBACK SelfDrawn::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<SelfDrawn*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self)
         return DefWindowProcW(hwnd, msg, wp, lp);
     LRESULT result = 0;
+    if (self->OnMessage(msg, wp, lp, result))
+        return result;
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -52,9 +54,6 @@ LRESULT CALLBACK PaintedLabel::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case WM_NCDESTROY:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;
-    default:
-        if (self->OnMessage(msg, wp, lp, result))
-            return result;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
