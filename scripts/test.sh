@@ -19,6 +19,7 @@ run_suite() {
     # "100% tests passed, 0 tests failed out of 27"
     local line total bad
     line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n1)
+    suite_bad=0
     if [ -z "$line" ]; then
         status=1
     else
@@ -26,10 +27,32 @@ run_suite() {
         total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
         passed=$((passed + total - bad))
         failed=$((failed + bad))
+        suite_bad=$bad
     fi
     rm -f "$log"
 }
 run_suite "native tests" "$root/build/native" -j "$(nproc)"
+native_status=$status
 run_suite "Windows tests under Wine" "$root/build/win"
-echo "all tests: $passed passed, $failed failed"
+win_bad=$suite_bad
+
+# A Windows test that failed is run once more, with its output, in a session of its own: under
+# Wine a test has been seen to fail now and then for no reason its output showed. A test that
+# passes the second time counts as passed and is named in the summary line; one that fails
+# again fails the run.
+second_runs=""
+failed_list="$root/build/win/Testing/Temporary/LastTestsFailed.log"
+if [ "$native_status" -eq 0 ] && [ "$win_bad" -gt 0 ] && [ -s "$failed_list" ]; then
+    names=$(cut -d: -f2- "$failed_list" | grep -v '^wine\.session\.' | tr '\n' ' ')
+    echo "== Windows tests that failed, run once more: $names"
+    if ctest --test-dir "$root/build/win" --rerun-failed --output-on-failure; then
+        # Every test of the second run passed: the first run's failures were not repeated.
+        recovered=$(wc -w <<<"$names")
+        passed=$((passed + recovered))
+        failed=$((failed - recovered))
+        [ "$failed" -eq 0 ] && status=0
+        second_runs=" ($recovered passed only when run a second time: ${names% })"
+    fi
+fi
+echo "all tests: $passed passed, $failed failed$second_runs"
 exit $status

@@ -28,9 +28,13 @@ fi
 out=$(mktemp "${TMPDIR:-/tmp}/kelvra-wine-run.XXXXXX")
 err=$(mktemp "${TMPDIR:-/tmp}/kelvra-wine-run.XXXXXX")
 trap 'rm -f "$out" "$err"' EXIT
+trap 'echo "wine-run.sh: ended by SIGTERM while $(basename "$exe") ran" >&2; exit 143' TERM
 wine "$exe" "$@" </dev/null >"$out" 2>"$err"
 status=$?
 # Console output of Windows programs ends lines in CR LF; ctest and the shell want LF.
 tr -d '\r' <"$out"
 tr -d '\r' <"$err" >&2
+if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+    echo "wine-run.sh: $(basename "$exe") ended with status $status and wrote nothing" >&2
+fi
 exit $status

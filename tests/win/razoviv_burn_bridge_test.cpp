@@ -185,7 +185,8 @@ TEST(RazovivBurnBridge, ARecorderThatCannotBeWrittenEndsWithCouldntBurn) {
               "Couldn't burn " + b.image + ".\n\rPlease check the BurnISO.log file for details")
         << b.Log();
     EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_NE(b.Log().find(std::string(razoviv::kCdrecordFailedMark)), std::string::npos);
+    EXPECT_NE(b.Log().find(std::string(razoviv::kCdrecordFailedMark)), std::string::npos)
+        << b.Log();
     EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
 }
 
