@@ -24,6 +24,8 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         ThrowLastError("Cannot write " + path);
 }
 
+} // namespace
+
 std::string ShortFormOf(const std::string& path) {
     std::wstring wide = Widen(path);
     DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
@@ -31,11 +33,11 @@ std::string ShortFormOf(const std::string& path) {
         return {};
     std::wstring out(n, L'\0');
     n = GetShortPathNameW(wide.c_str(), out.data(), n);
+    if (n == 0 || n >= out.size())
+        return {};
     out.resize(n);
     return Narrow(out);
 }
-
-} // namespace
 
 void WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;

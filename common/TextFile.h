@@ -21,4 +21,8 @@ void WriteBatchFile(const std::string& path, const std::vector<std::string>& lin
 // form fits, so that no batch file that points nowhere is written.
 std::string BatchPathOf(const std::string& path);
 
+// The 8.3 form of an existing path; empty where the file system has none or the path does
+// not exist.
+std::string ShortFormOf(const std::string& path);
+
 } // namespace kelvra

@@ -15,17 +15,6 @@ bool Exists(const std::string& path) {
     return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ShortFormOf(const std::string& path) {
-    std::wstring wide = Widen(path);
-    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (n == 0)
-        return {};
-    std::wstring out(n, L'\0');
-    n = GetShortPathNameW(wide.c_str(), out.data(), n);
-    out.resize(n);
-    return Narrow(out);
-}
-
 } // namespace
 
 std::string ShortPathOf(const std::string& path) {

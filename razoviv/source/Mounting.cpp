@@ -4,6 +4,7 @@
 
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
+#include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
 #include "razoviv/source/MountRules.h"
@@ -24,16 +25,8 @@ ImageTool ToolOf(TSourceMode mode) {
 
 // The 8.3 form where the file system has one; otherwise the path as it is.
 std::string ShortPathOf(const std::string& path) {
-    std::wstring wide = Widen(path);
-    DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (n == 0)
-        return path;
-    std::wstring shortPath(n, L'\0');
-    n = GetShortPathNameW(wide.c_str(), shortPath.data(), n);
-    if (n == 0 || n >= shortPath.size())
-        return path;
-    shortPath.resize(n);
-    return Narrow(shortPath);
+    std::string shortForm = ShortFormOf(path);
+    return shortForm.empty() ? path : shortForm;
 }
 
 // The tools read their command line in the ANSI code page: a character that has no
