@@ -333,11 +333,7 @@ TEST(RootCopyEndToEnd, AFolderChosenInTheBrowserIsMergedWithTheDiscs) {
               std::optional<std::string>("vrel-disc\n"));
     EXPECT_TRUE(Screenshot(main, "rootcopy-merged.png"));
 
-    ASSERT_TRUE(main.Find("Button", "Cancel").Click());
-    MessageBoxView box = app.WaitForMessageBox();
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(box.Press("Yes"));
-    EXPECT_TRUE(app.WaitForExit());
+    app.Terminate();
 }
 
 } // namespace

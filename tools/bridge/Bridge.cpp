@@ -73,10 +73,10 @@ std::wstring TempFolder() {
     return std::wstring(temp, n);
 }
 
-// A unique base name in the temporary folder for one run's status and lease files.
-std::wstring RunFileBase() {
+// A unique base name in the folder for one run's status and lease files.
+std::wstring RunFileBase(const std::wstring& folder) {
     static std::atomic<unsigned> counter{0};
-    return TempFolder() + L"kelvra-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    return folder + L"kelvra-bridge-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter);
 }
 
@@ -155,7 +155,8 @@ std::optional<int> RunUnixProgram(const std::string& program,
     std::optional<std::string> shell = DosPathOf("/bin/sh");
     if (!shell)
         return std::nullopt;
-    const std::wstring base = RunFileBase();
+    const std::wstring temp = TempFolder();
+    const std::wstring base = RunFileBase(temp);
     const std::wstring status = base + L".status", pidFile = status + L".pid";
     const std::wstring lease = base + L".lease";
     std::optional<std::string> unixStatus = UnixPathOf(Narrow(status));
@@ -201,8 +202,7 @@ std::optional<int> RunUnixProgram(const std::string& program,
             if (h != INVALID_HANDLE_VALUE)
                 FindCloseChangeNotification(h);
         }
-    } changes{FindFirstChangeNotificationW(TempFolder().c_str(), FALSE,
-                                           FILE_NOTIFY_CHANGE_FILE_NAME)};
+    } changes{FindFirstChangeNotificationW(temp.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME)};
 
     std::optional<int> result;
     const DWORD start = GetTickCount();
