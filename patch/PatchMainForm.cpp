@@ -4,6 +4,7 @@
 #include "PatchNaming.h"
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
 #include "common/Handle.h"
 #include "common/SystemError.h"
 #include "common/TextFile.h"
@@ -72,20 +73,6 @@ FileStamp StampOf(const std::string& path) {
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Two names of one file on disk (a short 8.3 name, another drive letter for the same folder).
-bool SameFileOnDisk(const std::string& a, const std::string& b) {
-    auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        Handle file(CreateFileW(Widen(path).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-        return file && GetFileInformationByHandle(file.get(), &info);
-    };
-    BY_HANDLE_FILE_INFORMATION x{}, y{};
-    return !a.empty() && !b.empty() && identify(a, x) && identify(b, y) &&
-           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
 std::string ReadLog(const std::string& path) {
