@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define KELVRA_SHA_EXTENSIONS 1
+#endif
+
 namespace kelvra {
 
 namespace {
@@ -20,6 +26,62 @@ constexpr std::uint32_t kRound[64] = {
     0xc67178f2};
 
 inline std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+#ifdef KELVRA_SHA_EXTENSIONS
+// The processor's SHA instructions hash several times faster than the portable rounds, which
+// matters when a whole image is read back at disk speed.
+bool HasShaExtensions() {
+    static const bool has = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+            return false;
+        const bool sha = (b >> 29) & 1;
+        if (!__get_cpuid(1, &a, &b, &c, &d))
+            return false;
+        const bool sse41 = (c >> 19) & 1, ssse3 = (c >> 9) & 1;
+        return sha && sse41 && ssse3;
+    }();
+    return has;
+}
+
+__attribute__((target("sha,sse4.1,ssse3"))) void BlocksWithShaExtensions(
+    std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks) {
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i cdab = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0xB1);
+    __m128i efgh =
+        _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state + 4)), 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    for (; blocks > 0; --blocks, data += 64) {
+        const __m128i abefSaved = abef, cdghSaved = cdgh;
+        __m128i w[4];
+        for (int group = 0; group < 16; ++group) {
+            __m128i& words = w[group & 3];
+            if (group < 4) {
+                words = _mm_shuffle_epi8(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * group)),
+                    byteSwap);
+            } else {
+                const __m128i& last = w[(group - 1) & 3];
+                __m128i next = _mm_sha256msg1_epu32(words, w[(group - 3) & 3]);
+                next = _mm_add_epi32(next, _mm_alignr_epi8(last, w[(group - 2) & 3], 4));
+                words = _mm_sha256msg2_epu32(next, last);
+            }
+            __m128i message = _mm_add_epi32(
+                words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + 4 * group)));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, message);
+            message = _mm_shuffle_epi32(message, 0x0E);
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, message);
+        }
+        abef = _mm_add_epi32(abef, abefSaved);
+        cdgh = _mm_add_epi32(cdgh, cdghSaved);
+    }
+    const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(state + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+#endif
 
 } // namespace
 
@@ -83,6 +145,13 @@ void Sha256::Update(const void* data, std::size_t size) {
         Block(buffer_);
         buffered_ = 0;
     }
+#ifdef KELVRA_SHA_EXTENSIONS
+    if (size >= 64 && HasShaExtensions()) {
+        BlocksWithShaExtensions(h_, p, size / 64);
+        p += size / 64 * 64;
+        size %= 64;
+    }
+#endif
     for (; size >= 64; p += 64, size -= 64)
         Block(p);
     std::memcpy(buffer_, p, size);
