@@ -1,42 +1,73 @@
 #pragma once
-// Owning kernel handle: closed exactly once, moved but never copied.
+// Owning handles: each kind is closed exactly once by its own function, moved but never
+// copied. One template, one small traits struct per kind.
 #include <windows.h>
 
 namespace kelvra {
 
-class Handle {
+template <typename Traits> class UniqueHandle {
   public:
-    Handle() = default;
-    explicit Handle(HANDLE h) noexcept : h_(h) {}
-    ~Handle() { reset(); }
+    using Type = typename Traits::Type;
 
-    Handle(Handle&& other) noexcept : h_(other.release()) {}
-    Handle& operator=(Handle&& other) noexcept {
+    UniqueHandle() = default;
+    explicit UniqueHandle(Type h) noexcept : h_(h) {}
+    ~UniqueHandle() { reset(); }
+
+    UniqueHandle(UniqueHandle&& other) noexcept : h_(other.release()) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other)
             reset(other.release());
         return *this;
     }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
 
-    HANDLE get() const noexcept { return h_; }
-    // Win32 reports "no handle" as NULL from some calls and INVALID_HANDLE_VALUE from others
-    // (files, snapshots); both count as empty here.
-    explicit operator bool() const noexcept { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
+    Type get() const noexcept { return h_; }
+    explicit operator bool() const noexcept { return Traits::Valid(h_); }
 
-    HANDLE release() noexcept {
-        HANDLE h = h_;
-        h_ = nullptr;
+    Type release() noexcept {
+        Type h = h_;
+        h_ = Type{};
         return h;
     }
-    void reset(HANDLE h = nullptr) noexcept {
-        if (*this)
-            CloseHandle(h_);
+    void reset(Type h = Type{}) noexcept {
+        if (Traits::Valid(h_))
+            Traits::Close(h_);
         h_ = h;
     }
 
   private:
-    HANDLE h_ = nullptr;
+    Type h_{};
 };
+
+// Win32 reports "no handle" as NULL from some calls and INVALID_HANDLE_VALUE from others
+// (files, snapshots, searches, change notifications); both count as empty.
+inline bool IsHandleValue(HANDLE h) { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+
+struct KernelHandleTraits {
+    using Type = HANDLE;
+    static bool Valid(HANDLE h) { return IsHandleValue(h); }
+    static void Close(HANDLE h) { CloseHandle(h); }
+};
+struct FindHandleTraits {
+    using Type = HANDLE;
+    static bool Valid(HANDLE h) { return IsHandleValue(h); }
+    static void Close(HANDLE h) { FindClose(h); }
+};
+struct ChangeNotificationTraits {
+    using Type = HANDLE;
+    static bool Valid(HANDLE h) { return IsHandleValue(h); }
+    static void Close(HANDLE h) { FindCloseChangeNotification(h); }
+};
+struct ModuleTraits {
+    using Type = HMODULE;
+    static bool Valid(HMODULE h) { return h != nullptr; }
+    static void Close(HMODULE h) { FreeLibrary(h); }
+};
+
+using Handle = UniqueHandle<KernelHandleTraits>;
+using FindHandle = UniqueHandle<FindHandleTraits>;
+using ChangeNotification = UniqueHandle<ChangeNotificationTraits>;
+using Module = UniqueHandle<ModuleTraits>;
 
 } // namespace kelvra

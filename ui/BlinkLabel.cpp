@@ -14,16 +14,13 @@ void BlinkLabel::Create(const Place& place, const std::string& text, COLORREF co
     static const wchar_t* windowClass =
         RegisterWindowClass(L"KelvraBlinkLabel", &SelfDrawn::WindowProc);
     color_ = color;
-    font_ = CreateFontW(-MulDiv(pointSize, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    font_.reset(CreateFontW(-MulDiv(pointSize, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_SWISS, face);
+                        DEFAULT_PITCH | FF_SWISS, face));
     CreateSelfDrawn(place, windowClass, text);
 }
 
-BlinkLabel::~BlinkLabel() {
-    if (font_)
-        DeleteObject(font_);
-}
+BlinkLabel::~BlinkLabel() = default;
 
 void BlinkLabel::SetBlinking(bool blinking) {
     blinking_ = blinking;
@@ -36,7 +33,7 @@ void BlinkLabel::SetBlinking(bool blinking) {
 }
 
 void BlinkLabel::Paint(HDC dc) {
-    DrawLabel(dc, font_ ? font_ : DefaultFont(), color_, DT_CENTER | DT_WORDBREAK, TextShown());
+    DrawLabel(dc, font_ ? font_.get() : DefaultFont(), color_, DT_CENTER | DT_WORDBREAK, TextShown());
 }
 
 bool BlinkLabel::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {

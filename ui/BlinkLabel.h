@@ -1,4 +1,5 @@
 #pragma once
+#include "Gdi.h"
 #include "SelfDrawn.h"
 
 namespace kelvra::ui {
@@ -22,7 +23,7 @@ class BlinkLabel : public SelfDrawn {
     bool OnMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     COLORREF color_ = RGB(0, 0, 0);
-    HFONT font_ = nullptr;
+    Font font_;
     bool blinking_ = false;
     bool phaseOn_ = true;
 };

@@ -17,9 +17,9 @@ class BrowseField : public Control, public Container {
     using Control::Handle;
     std::function<void()> OnChange;
     // The hint shows over the field and its button.
-    void SetHint(const std::string& hint);
+    void SetHint(const std::string& hint) override;
     // The field and its button are greyed together, as one control.
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool enabled) override;
     // What a click on the browse button does.
     virtual void Browse() = 0;
 

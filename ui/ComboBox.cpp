@@ -13,10 +13,10 @@ void ComboBox::Create(const Place& place, const std::vector<std::string>& items,
                 WS_VISIBLE | WS_TABSTOP | WS_VSCROLL |
                     (placeholder.empty() ? CBS_DROPDOWNLIST : CBS_DROPDOWN));
     if (fixedPitch) {
-        font_ = CreateFontW(-MulDiv(9, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        font_.reset(CreateFontW(-MulDiv(9, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
-        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     }
     if (!placeholder.empty()) {
         COMBOBOXINFO info{};
@@ -29,10 +29,7 @@ void ComboBox::Create(const Place& place, const std::vector<std::string>& items,
         Add(item);
 }
 
-ComboBox::~ComboBox() {
-    if (font_)
-        DeleteObject(font_);
-}
+ComboBox::~ComboBox() = default;
 
 void ComboBox::Add(const std::string& item) {
     SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));

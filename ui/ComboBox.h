@@ -1,4 +1,5 @@
 #pragma once
+#include "Gdi.h"
 #include "Control.h"
 
 #include <functional>
@@ -25,7 +26,7 @@ class ComboBox : public Control {
     void OnCommand(WORD code) override;
 
   private:
-    HFONT font_ = nullptr;
+    Font font_;
     std::string placeholder_;
 };
 

@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Gdi.h"
 #include "Application.h"
 #include "common/Unicode.h"
 
@@ -18,9 +19,8 @@ std::unordered_map<HWND, Control*>& Registry() {
 
 int ScreenDpi() {
     static int dpi = [] {
-        HDC dc = GetDC(nullptr);
-        int d = GetDeviceCaps(dc, LOGPIXELSY);
-        ReleaseDC(nullptr, dc);
+        WindowDc screen(nullptr);
+        int d = GetDeviceCaps(screen.get(), LOGPIXELSY);
         return d > 0 ? d : 96;
     }();
     return dpi;

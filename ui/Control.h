@@ -34,13 +34,15 @@ class Control {
     HWND Handle() const { return hwnd_; }
     Container* Parent() const { return parent_; }
 
-    void SetEnabled(bool enabled);
+    // Virtual: a composite control greys and hints its parts too, also when reached through
+    // a Control reference.
+    virtual void SetEnabled(bool enabled);
     bool Enabled() const;
     void SetVisible(bool visible);
     bool Visible() const;
     void SetText(const std::string& text);
     std::string Text() const;
-    void SetHint(const std::string& hint);
+    virtual void SetHint(const std::string& hint);
     const std::string& Hint() const { return hint_; }
     void SetAnchors(Anchors anchors) { anchors_ = anchors; }
     // Moves the control; x, y, w, h in design pixels relative to its parent.

@@ -1,5 +1,6 @@
 #include "FileView.h"
 
+#include "common/Handle.h"
 #include "common/Unicode.h"
 
 #include <algorithm>
@@ -101,9 +102,10 @@ void FileView::Read() {
         // An empty drive must not bring up the system's "insert a disk" box.
         UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
         std::wstring search = Widen(JoinPath(folder_, "*"));
-        HANDLE find = FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (find != INVALID_HANDLE_VALUE) {
+        FindHandle find(FindFirstFileExW(search.c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr,
+                                         FIND_FIRST_EX_LARGE_FETCH));
+        if (find) {
             do {
                 if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN))
                     continue;
@@ -115,8 +117,7 @@ void FileView::Read() {
                         break;
                     }
                 }
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
+            } while (FindNextFileW(find.get(), &data));
         }
         SetErrorMode(oldMode);
         std::sort(found.begin(), found.end());

@@ -1,5 +1,6 @@
 #include "FolderTree.h"
 
+#include "Gdi.h"
 #include "common/Unicode.h"
 
 #include <algorithm>
@@ -85,9 +86,9 @@ void FolderTree::Read() {
     SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
     // Long names can be scrolled into view.
-    HDC dc = GetDC(Handle());
-    HGDIOBJ oldFont =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    WindowDc windowDc(Handle());
+    HDC dc = windowDc.get();
+    Selection font(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     int widest = 0;
     auto add = [&](const std::string& path, const std::string& name, int depth) {
         paths_.push_back(path);
@@ -116,16 +117,15 @@ void FolderTree::Read() {
         std::vector<std::wstring> children;
         QuietDrives quiet;
         WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileExW(Widen(JoinPath(folder_, "*")).c_str(), FindExInfoBasic,
-                                       &found, FindExSearchLimitToDirectories, nullptr, 0);
-        if (find != INVALID_HANDLE_VALUE) {
+        FindHandle find(FindFirstFileExW(Widen(JoinPath(folder_, "*")).c_str(), FindExInfoBasic,
+                                         &found, FindExSearchLimitToDirectories, nullptr, 0));
+        if (find) {
             do {
                 std::wstring name = found.cFileName;
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." &&
                     name != L"..")
                     children.push_back(name);
-            } while (FindNextFileW(find, &found));
-            FindClose(find);
+            } while (FindNextFileW(find.get(), &found));
         }
         std::sort(
             children.begin(), children.end(), [](const std::wstring& a, const std::wstring& b) {
@@ -134,8 +134,6 @@ void FolderTree::Read() {
         for (const std::wstring& child : children)
             add(JoinPath(folder_, Narrow(child)), Narrow(child), static_cast<int>(chain.size()));
     }
-    SelectObject(dc, oldFont);
-    ReleaseDC(Handle(), dc);
     SendMessageW(Handle(), LB_SETCURSEL, current, 0);
     SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, widest + 8, 0);
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);

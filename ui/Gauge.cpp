@@ -1,5 +1,6 @@
 #include "Gauge.h"
 
+#include "Gdi.h"
 #include <algorithm>
 #include <string>
 
@@ -30,15 +31,12 @@ void Gauge::Paint(HDC dc) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
     RECT filled = r;
     filled.right = r.left + MulDiv(r.right - r.left, value_ - min_, max_ - min_);
-    HBRUSH brush = CreateSolidBrush(fill_);
-    FillRect(dc, &filled, brush);
-    DeleteObject(brush);
+    FillRect(dc, &filled, Brush(CreateSolidBrush(fill_)).get());
     std::wstring text = std::to_wstring(value_) + L" MB";
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    HGDIOBJ old = SelectObject(dc, DefaultFont());
+    Selection font(dc, DefaultFont());
     DrawTextW(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, old);
 }
 
 bool Gauge::OnMessage(UINT msg, WPARAM, LPARAM, LRESULT& result) {

@@ -1,5 +1,6 @@
 #include "ListBox.h"
 
+#include "Gdi.h"
 #include "common/Unicode.h"
 
 #include <algorithm>
@@ -18,13 +19,12 @@ void ListBox::Add(const std::string& item) {
     const std::wstring wide = Widen(item);
     SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     // Long paths can be scrolled into view.
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
+    {
+        WindowDc dc(Handle());
+        Selection font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    }
     if (size.cx + 8 > SendMessageW(Handle(), LB_GETHORIZONTALEXTENT, 0, 0))
         SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, size.cx + 8, 0);
 }

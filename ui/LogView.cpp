@@ -26,17 +26,14 @@ void LogView::Create(const Place& place, bool fixedPitch) {
     // The edit's default limit (32 K characters) is far below a tool's log.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
     if (fixedPitch) {
-        font_ = CreateFontW(-MulDiv(10, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+        font_.reset(CreateFontW(-MulDiv(10, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
-        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+                            DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New"));
+        SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     }
 }
 
-LogView::~LogView() {
-    if (font_)
-        DeleteObject(font_);
-}
+LogView::~LogView() = default;
 
 void LogView::SetLogText(const std::string& text) {
     SetWindowTextW(Handle(), WithCrLf(text).c_str());

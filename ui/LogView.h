@@ -1,4 +1,5 @@
 #pragma once
+#include "Gdi.h"
 #include "Control.h"
 
 namespace kelvra::ui {
@@ -19,7 +20,7 @@ class LogView : public Control {
     std::string LogText() const { return Text(); }
 
   private:
-    HFONT font_ = nullptr;
+    Font font_;
 };
 
 } // namespace kelvra::ui

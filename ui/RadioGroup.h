@@ -23,9 +23,9 @@ class RadioGroup : public Control {
     void SetItemIndex(int index);
     int ItemCount() const { return static_cast<int>(items_.size()); }
     // The hint shows over the frame and every item.
-    void SetHint(const std::string& hint);
+    void SetHint(const std::string& hint) override;
 
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool enabled) override;
     bool Enabled() const { return enabled_; }
     void SetItemEnabled(int index, bool enabled);
     bool ItemEnabled(int index) const;

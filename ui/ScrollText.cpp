@@ -15,8 +15,6 @@ constexpr UINT kScrollIntervalMs = 40;
 ScrollText::~ScrollText() {
     if (Handle())
         KillTimer(Handle(), kScrollTimer);
-    if (font_)
-        DeleteObject(font_);
 }
 
 void ScrollText::Create(const Place& place, const std::vector<std::string>& lines, int points) {
@@ -27,15 +25,15 @@ void ScrollText::Create(const Place& place, const std::vector<std::string>& line
     GetObjectW(DefaultFont(), sizeof lf, &lf);
     const int dpi = Scale(96); // screen pixels per inch
     lf.lfHeight = -MulDiv(points, dpi, 72);
-    font_ = CreateFontIndirectW(&lf);
+    font_.reset(CreateFontIndirectW(&lf));
     CreateSelfDrawn(place, windowClass);
     HWND hwnd = Handle();
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, font_);
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    {
+        WindowDc dc(hwnd);
+        Selection font(dc.get(), font_.get());
+        GetTextMetricsW(dc.get(), &tm);
+    }
     lineHeight_ = tm.tmHeight + tm.tmExternalLeading;
     // The first lines are in view from the start; later rounds enter at the bottom edge.
     RECT r{};
@@ -64,11 +62,12 @@ void ScrollText::Paint(HDC target) {
     RECT r{};
     GetClientRect(Handle(), &r);
     // Drawn off screen first, so that the moving text does not flicker.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, r.right, r.bottom);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    MemoryDc memory(CreateCompatibleDC(target));
+    Bitmap bitmap(CreateCompatibleBitmap(target, r.right, r.bottom));
+    HDC dc = memory.get();
+    Selection canvas(dc, bitmap.get());
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    HGDIOBJ oldFont = SelectObject(dc, font_);
+    Selection font(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     int y = r.bottom - offset_;
@@ -80,10 +79,6 @@ void ScrollText::Paint(HDC target) {
         y += lineHeight_;
     }
     BitBlt(target, 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
 }
 
 bool ScrollText::OnMessage(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {

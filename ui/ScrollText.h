@@ -1,4 +1,5 @@
 #pragma once
+#include "Gdi.h"
 #include "SelfDrawn.h"
 
 #include <vector>
@@ -24,7 +25,7 @@ class ScrollText : public SelfDrawn {
     void Step();
 
     std::vector<std::string> lines_;
-    HFONT font_ = nullptr;
+    Font font_;
     int lineHeight_ = 16;
     int offset_ = 0;
     bool active_ = false;

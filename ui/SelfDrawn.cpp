@@ -1,5 +1,6 @@
 #include "SelfDrawn.h"
 
+#include "Gdi.h"
 #include "common/Unicode.h"
 
 namespace kelvra::ui {
@@ -23,11 +24,10 @@ void SelfDrawn::DrawLabel(HDC dc, HFONT font, COLORREF color, UINT format,
     if (!withText)
         return;
     std::wstring text = Widen(Text());
-    HGDIOBJ old = SelectObject(dc, font);
+    Selection selected(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
-    SelectObject(dc, old);
 }
 
 LRESULT CALLBACK SelfDrawn::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -1,5 +1,6 @@
 #include "Wizard.h"
 
+#include "Gdi.h"
 #include "common/Unicode.h"
 
 namespace kelvra::ui {
@@ -20,9 +21,8 @@ HFONT DerivedFont(int points, int weight) {
     LOGFONTW lf{};
     GetObjectW(DefaultFont(), sizeof lf, &lf);
     if (points) {
-        HDC dc = GetDC(nullptr);
-        lf.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-        ReleaseDC(nullptr, dc);
+        WindowDc screen(nullptr);
+        lf.lfHeight = -MulDiv(points, GetDeviceCaps(screen.get(), LOGPIXELSY), 72);
     }
     lf.lfWeight = weight;
     return CreateFontIndirectW(&lf);
@@ -41,11 +41,10 @@ HFONT BoldFont() {
 void DrawTextIn(HDC dc, const std::string& text, RECT rect, HFONT font, COLORREF color,
                 UINT format) {
     std::wstring w = Widen(text);
-    HGDIOBJ old = SelectObject(dc, font);
+    Selection selected(dc, font);
     SetTextColor(dc, color);
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &rect, format | DT_NOPREFIX);
-    SelectObject(dc, old);
 }
 
 void FillColor(HDC dc, const RECT& rect, COLORREF color) {

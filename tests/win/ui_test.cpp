@@ -4,7 +4,9 @@
 #include "ui/Application.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
+#include "ui/FolderEdit.h"
 #include "ui/Form.h"
+#include "ui/RadioGroup.h"
 #include "ui/Timer.h"
 #include "ui/WorkerThread.h"
 
@@ -45,6 +47,39 @@ TEST(UiEvents, ProgramChangesFireTheSameEventsAsTheUser) {
     edit.OnChange = [&] { seen = edit.Text(); };
     edit.SetText("C:\\Images\\vrel.iso");
     EXPECT_EQ(seen, "C:\\Images\\vrel.iso");
+}
+
+TEST(UiComposites, GreyAndHintEveryPartAlsoThroughAControlReference) {
+    Host host;
+    ui::FolderEdit folder;
+    folder.Create(host.At(10, 10, 200, 21), "Pick");
+    ui::RadioGroup group;
+    group.Create(host.At(10, 40, 200, 60), "Mode", {"Replace", "Merge"});
+    for (ui::Control* control : {static_cast<ui::Control*>(&folder),
+                                 static_cast<ui::Control*>(&group)}) {
+        control->SetEnabled(false);
+        control->SetHint("short|long");
+    }
+    EXPECT_FALSE(IsWindowEnabled(folder.Field().Handle()));
+    EXPECT_FALSE(IsWindowEnabled(folder.BrowseButton().Handle()));
+    EXPECT_EQ(folder.Field().Hint(), "short|long");
+    EXPECT_EQ(folder.BrowseButton().Hint(), "short|long");
+    EXPECT_FALSE(group.Enabled());
+    // Every item window of the group is greyed with it.
+    int items = 0;
+    for (HWND child = GetWindow(host.Handle(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t text[32] = {};
+        GetWindowTextW(child, text, 32);
+        if (std::wstring(text) == L"Replace" || std::wstring(text) == L"Merge") {
+            ++items;
+            EXPECT_FALSE(IsWindowEnabled(child));
+        }
+    }
+    static_cast<ui::Control&>(folder).SetEnabled(true);
+    EXPECT_TRUE(IsWindowEnabled(folder.Field().Handle()));
+    EXPECT_TRUE(IsWindowEnabled(folder.BrowseButton().Handle()));
+    EXPECT_EQ(items, 2);
 }
 
 TEST(UiHints, LongPartAfterTheBar) {
