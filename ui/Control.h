@@ -32,7 +32,6 @@ class Control {
     virtual ~Control();
 
     HWND Handle() const { return hwnd_; }
-    Container* Parent() const { return parent_; }
 
     // Virtual: a composite control greys and hints its parts too, also when reached through
     // a Control reference.

@@ -14,7 +14,6 @@ class LinkLabel : public SelfDrawn {
     const std::string& Url() const { return url_; }
     void SetColor(COLORREF color);
     COLORREF Color() const { return color_; }
-    void SetHoverColor(COLORREF color) { hoverColor_ = color; }
     // Opens the address; the same as the user's click.
     void Click();
     // Replaces opening the browser (tests).

@@ -14,7 +14,6 @@ class Timer {
 
     std::function<void()> OnTimer;
     void SetInterval(unsigned ms);
-    unsigned Interval() const { return interval_; }
     // Call on the UI thread; a worker posts the change through Application::Post.
     void SetEnabled(bool enabled);
     bool Enabled() const { return enabled_; }

@@ -60,12 +60,6 @@ int Index(WizardButton button) {
 
 // ---- WizardPage
 
-void WizardPage::SetSubtitle(const std::string& subtitle) {
-    subtitle_ = subtitle;
-    if (Handle())
-        InvalidateRect(Handle(), nullptr, TRUE);
-}
-
 void WizardPage::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (wizard_) {

@@ -22,7 +22,6 @@ class WizardPage : public Container {
   public:
     const std::string& Caption() const { return caption_; }
     const std::string& Subtitle() const { return subtitle_; }
-    void SetSubtitle(const std::string& subtitle);
 
     // A disabled page is skipped by the navigation.
     void SetEnabled(bool enabled);

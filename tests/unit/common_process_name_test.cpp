@@ -1,4 +1,4 @@
-#include "common/ProcessName.h"
+#include "tests/support/ProcessName.h"
 
 #include <gtest/gtest.h>
 

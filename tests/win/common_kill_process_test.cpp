@@ -1,4 +1,4 @@
-#include "common/KillProcessByName.h"
+#include "tests/support/KillProcessByName.h"
 #include "common_test_support.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "Bridge.h"
 #include "common/ExecAndWait.h"
-#include "common/KillProcessByName.h"
+#include "tests/support/KillProcessByName.h"
 #include "razoviv/burn/BurnRules.h"
 #include "support/Pump.h"
 

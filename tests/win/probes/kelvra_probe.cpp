@@ -5,7 +5,7 @@
 //   kelvra_probe killself    ends itself by its own file name; exits 9 if it survives.
 //   kelvra_probe spawn PATH  starts PATH with "60" (as a tool starts a tool), then sleeps a
 //                            minute.
-#include "common/KillProcessByName.h"
+#include "tests/support/KillProcessByName.h"
 #include "common/Unicode.h"
 
 #include <windows.h>

@@ -1,8 +1,8 @@
-#include "KillProcessByName.h"
+#include "tests/support/KillProcessByName.h"
 
-#include "Handle.h"
-#include "ProcessName.h"
-#include "Unicode.h"
+#include "common/Handle.h"
+#include "tests/support/ProcessName.h"
+#include "common/Unicode.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

@@ -1,5 +1,6 @@
 #pragma once
-// Ends running tools (and, given its own name, the calling program) by executable name.
+// Ends processes by executable name. Test support only: the programs end exactly the
+// processes they started (their job object), never others that share a name.
 #include <string>
 
 namespace kelvra {

@@ -1,4 +1,4 @@
-#include "ProcessName.h"
+#include "tests/support/ProcessName.h"
 
 #include "BatchText.h"
 
