@@ -4,22 +4,27 @@
 # directly on the same lists, for the sample image's tree and for a tree of about 700 MB.
 # Also the UI thread's share of one CPU while the build runs: its timer, the log follower and
 # the size display (the worker only waits for the batch file).
-#   bench/build-bench.sh [RUNS]      (default 5; needs build/win built: build_bench, bridges)
+#   bench/build-bench.sh [RUNS]      (default 5; builds what it needs in build/win)
+# Runs in a Wine prefix and display of its own, beside any test run on the same machine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-5}
-state=$root/build/win/wine
-bench_exe=$root/build/win/bench/build_bench.exe
-bridge=$root/build/win/tools/bridge/Mkisofs.exe
-for f in "$bench_exe" "$bridge"; do
-    [ -f "$f" ] || { echo "missing $f: cmake --build build/win --target build_bench bridges" >&2; exit 1; }
-done
-work=$(mktemp -d /tmp/kelvra-bench.XXXXXX)
+win=$root/build/win
+if [ ! -f "$win/CMakeCache.txt" ]; then
+    bash "$root/scripts/setup.sh"
+    cmake -S "$root" -B "$win" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+fi
+cmake --build "$win" -j"$(nproc)" --target build_bench bridges >/dev/null
+bench_exe=$win/bench/build_bench.exe
+bridge=$win/tools/bridge/Mkisofs.exe
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelvra-bench.XXXXXX")
+state=$work/wine
 letter=q
 prefix=$state/prefix
 cleanup() {
-    rm -f "$prefix/dosdevices/$letter:"
     "$root/scripts/wine-session.sh" stop "$state" >/dev/null 2>&1 || true
+    chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,6 +45,9 @@ cp "$bridge" "$work/prog/Mkisofs.exe"
 cp /usr/lib/ISOLINUX/isolinux.bin "$work/prog/"
 printf 'stand-in\n' >"$work/prog/KelvraRazoviv.exe"
 ws=$prefix/drive_c/KelvraTemp
+# The boot configuration that "Remove modules" would have laid out in the workspace.
+mkdir -p "$ws"
+cp "$work/sample/isolinux.cfg" "$ws/isolinux.cfg"
 
 dos() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }

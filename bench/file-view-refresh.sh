@@ -8,7 +8,6 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 win=$root/build/win
-state=$win/wine
 if [ ! -f "$win/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$win" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null || exit 2
@@ -16,8 +15,10 @@ fi
 cmake --build "$win" -j2 --target kelvra_bench_file_view >/dev/null || exit 2
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/kelvra-bench-modules.XXXXXX")
+# A prefix and display of its own, beside any test run on the same machine.
+state=$folder.wine
 "$root/scripts/wine-session.sh" start "$state" >/dev/null || exit 2
-trap '"$root/scripts/wine-session.sh" stop "$state" >/dev/null; rm -rf "$folder"' EXIT
+trap '"$root/scripts/wine-session.sh" stop "$state" >/dev/null; rm -rf "$folder" "$state"' EXIT
 (cd "$folder" && seq -f 'module%05g.mo' 0 9999 | xargs touch)
 # Wine's drive Z: is the Unix root.
 "$root/scripts/wine-run.sh" --state "$state" "$win/bench/kelvra_bench_file_view.exe" \
