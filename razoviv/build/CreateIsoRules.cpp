@@ -126,8 +126,7 @@ std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const File
     const std::string mountExtra = s.programFolder + "Setup.mountextra";
     if (!s.extra.empty() && fs.exists(mountExtra) &&
         !fs.exists(s.workDir + "/" + kMountExtraInImage))
-        lines.push_back(
-            GraftLine(std::string("/") + kMountExtraInImage, fs.shortPath(mountExtra)));
+        lines.push_back(GraftLine(std::string("/") + kMountExtraInImage, fs.shortPath(mountExtra)));
     if (WallpaperChosen(s, fs)) {
         const std::string shortWallpaper = fs.shortPath(s.wallpaper);
         for (const char* name : kWallpaperNames)

@@ -42,9 +42,11 @@ bool RefusedCharacter(char32_t c) {
 bool PasswordTextRefused(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                              : (lead >> 3) == 0x1E                 ? 4
-                                                                    : 0;
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
         if (length == 0 || i + length > utf8.size())
             return true;
         char32_t c = length == 1 ? lead : lead & (0x7F >> length);

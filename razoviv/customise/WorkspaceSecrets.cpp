@@ -57,9 +57,8 @@ void WritePrivateFile(TMainForm& form, const std::string& path, const std::strin
     PrivateSecurity security;
     const bool restrict = form.IsWinNT && security;
     Handle file(CreateFileW(wide.c_str(), GENERIC_WRITE | (restrict ? WRITE_DAC : 0),
-                            FILE_SHARE_READ,
-                            restrict ? security.Attributes() : nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+                            FILE_SHARE_READ, restrict ? security.Attributes() : nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         ThrowLastError("Cannot create " + path);
     if (restrict && GetLastError() == ERROR_ALREADY_EXISTS)
@@ -67,10 +66,9 @@ void WritePrivateFile(TMainForm& form, const std::string& path, const std::strin
                         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
                         nullptr, security.Acl(), nullptr);
     DWORD written = 0;
-    if (!bytes.empty() &&
-        (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                    nullptr) ||
-         written != bytes.size()))
+    if (!bytes.empty() && (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                      &written, nullptr) ||
+                           written != bytes.size()))
         ThrowLastError("Cannot write " + path);
 }
 

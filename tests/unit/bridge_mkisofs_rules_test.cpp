@@ -168,11 +168,10 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
     put(base / "c/m/n=;,.mo", "added");
     put(base / "c/m/x=y.mo", "added");
     // As the wizard writes them.
-    m.lists["C:\\KelvraTemp\\include.lst"] = {"isolinux.cfg=./isolinux.cfg",
-                                              "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
-                                              "/modules/new.mo=C:\\\\m\\\\new.mo",
-                                              "/modules/n\\=;,.mo=C:\\\\m\\\\n\\=;,.mo",
-                                              "/optional/x\\=y.mo=C:\\\\m\\\\x\\=y.mo"};
+    m.lists["C:\\KelvraTemp\\include.lst"] = {
+        "isolinux.cfg=./isolinux.cfg", "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
+        "/modules/new.mo=C:\\\\m\\\\new.mo", "/modules/n\\=;,.mo=C:\\\\m\\\\n\\=;,.mo",
+        "/optional/x\\=y.mo=C:\\\\m\\\\x\\=y.mo"};
     m.lists["C:\\KelvraTemp\\exclude.lst"] = {"E://isolinux.cfg", "E://rootcopy/*",
                                               "E://modules/kde.mo"};
     std::vector<std::string> args =
@@ -211,11 +210,10 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
     std::set<std::string> names;
     for (std::string line; std::getline(in, line);)
         names.insert(line);
-    EXPECT_EQ(names, (std::set<std::string>{"/extra", "/extra/a.txt", "/isolinux.cfg", "/modules",
-                                            "/modules/keep.mo", "/modules/n=;,.mo",
-                                            "/modules/new.mo", "/optional", "/optional/x=y.mo",
-                                            "/rootcopy",
-                                            "/rootcopy/etc", "/rootcopy/etc/hostname"}));
+    EXPECT_EQ(names, (std::set<std::string>{
+                         "/extra", "/extra/a.txt", "/isolinux.cfg", "/modules", "/modules/keep.mo",
+                         "/modules/n=;,.mo", "/modules/new.mo", "/optional", "/optional/x=y.mo",
+                         "/rootcopy", "/rootcopy/etc", "/rootcopy/etc/hostname"}));
     fs::remove_all(base);
 }
 

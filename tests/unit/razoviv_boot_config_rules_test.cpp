@@ -79,15 +79,16 @@ const PresetCase kPresetCases[] = {
     {"ask at the very end: no box, an empty value", "append x rw passwd=ask", xoNoGui, "",
      std::nullopt, "", ""},
     {"the first webconfig= counts; no password option stays custom",
-     "append x rw webconfig=first0000 webconfig=second000 ", xoNoGui, "", "first0000",
-     std::nullopt, ""},
+     "append x rw webconfig=first0000 webconfig=second000 ", xoNoGui, "", "first0000", std::nullopt,
+     ""},
     // A password is never searched for as text: cutting it out of the words around it would
     // build another password, or leave parts of it.
     {"a word around the password stays whole",
      "append x rw webconfig=abcdefghij ababcdefghijcdefghij quiet", xoNoGui, "", "abcdefghij",
      std::nullopt, "ababcdefghijcdefghij quiet"},
     {"another option that holds the password stays whole",
-     "append x rw passwd=de lang=DE_at quiet ", xoNoGui, "", std::nullopt, "de", "lang=DE_at quiet"},
+     "append x rw passwd=de lang=DE_at quiet ", xoNoGui, "", std::nullopt, "de",
+     "lang=DE_at quiet"},
     // (The boxes test the whole line, as ever: "gui" is in it.)
     {"a password that holds option words leaves no part behind",
      "append x rw passwd=guinodma1 quiet", xoGui, "", std::nullopt, "guinodma1", "quiet"},

@@ -179,12 +179,13 @@ TEST(BuildLists, WallpaperAndRootCopy) {
                      "E://rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
                      "E://rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg", "E://rootcopy/*",
                      "E://isolinux.cfg"}));
-    EXPECT_EQ(IncludeListLines(s, fs.Queries()),
-              (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
-                     "isolinux.cfg=./isolinux.cfg",
-                     "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG",
-                     "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\\\SHORT\\\\SKY.PNG",
-                     "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG"}));
+    EXPECT_EQ(
+        IncludeListLines(s, fs.Queries()),
+        (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
+               "isolinux.cfg=./isolinux.cfg",
+               "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG",
+               "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\\\SHORT\\\\SKY.PNG",
+               "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG"}));
     s.isWinNT = false;
     EXPECT_EQ(ExcludeListLines(s, fs.Queries())[5], "./data/rootcopy/*");
 

@@ -335,9 +335,14 @@ TEST_F(PasswordDialogTest, APasteWithABlankIsRefusedWholeByEveryRoute) {
     };
     const Route routes[] = {
         {"WM_PASTE", [&] { SendMessageW(entry, WM_PASTE, 0, 0); }},
-        {"Ctrl+V", [&] { WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { Press(entry, 'V'); }); }},
+        {"Ctrl+V",
+         [&] {
+             WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { Press(entry, 'V'); });
+         }},
         {"Shift+Insert",
-         [&] { WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { Press(entry, VK_INSERT); }); }},
+         [&] {
+             WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { Press(entry, VK_INSERT); });
+         }},
         {"context menu", [&] { PasteFromContextMenu(entry); }},
     };
     for (const Route& r : routes) {

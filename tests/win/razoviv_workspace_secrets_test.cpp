@@ -73,8 +73,7 @@ std::string Joined(const std::vector<std::string>& items) {
 
 enum class Ending { CloseRequest, Finish, SessionEnd };
 
-class WorkspaceSecretsTest : public BootOptionsTest,
-                             public ::testing::WithParamInterface<Ending> {
+class WorkspaceSecretsTest : public BootOptionsTest, public ::testing::WithParamInterface<Ending> {
   protected:
     // The user's way through the page: passwords for both groups, then Next.
     void ChoosePasswords() {

@@ -127,8 +127,7 @@ std::string TranslateGraftPoint(std::string_view entry, const MkisofsEnvironment
     std::optional<size_t> separator = GraftSeparator(entry);
     if (!separator)
         return translate(entry);
-    return std::string(entry.substr(0, *separator + 1)) +
-           translate(entry.substr(*separator + 1));
+    return std::string(entry.substr(0, *separator + 1)) + translate(entry.substr(*separator + 1));
 }
 
 std::vector<std::string> MapMkisofsArguments(const std::vector<std::string>& arguments,
