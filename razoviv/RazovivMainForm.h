@@ -148,6 +148,8 @@ class TMainForm : public ui::Form {
     void JvFilenameEditWallpaperAfterDialog();
     // The drive whose root holds the source tree, by SourceMode.
     char SourceTreeDrive();
+    // Removes the workspace's files that hold a password (the wizard ends).
+    void RemoveWorkspaceSecrets();
     TWebconfigPasswordForm WebconfigPasswordForm;
 
     // ---- build: the image build run (build/)
@@ -237,6 +239,7 @@ class TMainForm : public ui::Form {
   protected:
     void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
     void OnShow() override { FormShow(); }
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:
     // Builds the window and its components (RazovivMainForm.cpp), each page's controls by

@@ -24,6 +24,8 @@ void TWebconfigPasswordForm::Initialize() {
     };
     JvEdit1.OnKeyDown = [this](WORD& key) { JvEdit1KeyDown(key); };
     JvEdit2.OnKeyDown = [this](WORD& key) { JvEdit1KeyDown(key); };
+    JvEdit1.OnInsertText = [this](const std::string& text) { return JvEdit1InsertText(text); };
+    JvEdit2.OnInsertText = [this](const std::string& text) { return JvEdit1InsertText(text); };
     JvTimer1.SetInterval(100);
     JvTimer1.OnTimer = [this] { JvTimer1Timer(); };
 }
@@ -47,6 +49,18 @@ void TWebconfigPasswordForm::JvEdit1KeyDown(WORD& key) {
     // The key is swallowed whole: deleting a character afterwards would hit one the user
     // typed whenever the caret is not behind the refused key's own character.
     key = 0;
+    RefuseKey();
+}
+
+bool TWebconfigPasswordForm::JvEdit1InsertText(const std::string& text) {
+    // A blank pasted into the password would end the option on the live system's command line.
+    if (!PasswordTextRefused(text))
+        return true;
+    RefuseKey();
+    return false;
+}
+
+void TWebconfigPasswordForm::RefuseKey() {
     ui::ShowMessage(Handle(), "This is not a valid key !", std::string(kMessageCaption),
                     MB_OK | MB_ICONERROR);
 }

@@ -30,9 +30,12 @@ class TWebconfigPasswordForm : public ui::ModalForm {
     void FormShow();
     void JvTimer1Timer();
     void JvEdit1KeyDown(WORD& key);
+    // Pasted, dropped and keyless text, for both entries: false refuses it whole.
+    bool JvEdit1InsertText(const std::string& text);
     void JvXPButtonCancelClick();
 
   protected:
+    void RefuseKey();
     void OnShow() override { FormShow(); }
     void OnEnterKey() override { JvXPButtonOk.Click(); }
 };

@@ -93,12 +93,27 @@ std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const File
     return lines;
 }
 
+std::string EscapeGraftPath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\' || c == '=')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string GraftLine(std::string_view target, std::string_view source) {
+    return EscapeGraftPath(target) + "=" + EscapeGraftPath(source);
+}
+
 std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs) {
     std::vector<std::string> lines;
-    lines.emplace_back("isolinux.bin=./isolinux.bin");
+    lines.push_back(GraftLine("isolinux.bin", "./isolinux.bin"));
     if (RootCopyReplaced(s))
-        lines.push_back("rootcopy=" + s.workRootCopyDir);
-    lines.emplace_back("isolinux.cfg=./isolinux.cfg");
+        lines.push_back(GraftLine("rootcopy", s.workRootCopyDir));
+    lines.push_back(GraftLine("isolinux.cfg", "./isolinux.cfg"));
     struct Target {
         const char* folder;
         const std::vector<std::string>& items;
@@ -106,15 +121,16 @@ std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const File
     for (const Target& t : {Target{"/modules/", s.modules}, Target{"/optional/", s.optional},
                             Target{"/extra/", s.extra}})
         for (const std::string& e : t.items)
-            lines.push_back(t.folder + ImageNameOf(AfterLastBackslash(e)) + "=" + fs.shortPath(e));
+            lines.push_back(
+                GraftLine(t.folder + ImageNameOf(AfterLastBackslash(e)), fs.shortPath(e)));
     const std::string mountExtra = s.programFolder + "Setup.mountextra";
     if (!s.extra.empty() && fs.exists(mountExtra) &&
         !fs.exists(s.workDir + "/" + kMountExtraInImage))
-        lines.push_back(std::string("/") + kMountExtraInImage + "=" + fs.shortPath(mountExtra));
+        lines.push_back(GraftLine(std::string("/") + kMountExtraInImage, fs.shortPath(mountExtra)));
     if (WallpaperChosen(s, fs)) {
         const std::string shortWallpaper = fs.shortPath(s.wallpaper);
         for (const char* name : kWallpaperNames)
-            lines.push_back(std::string("/") + name + "=" + shortWallpaper);
+            lines.push_back(GraftLine(std::string("/") + name, shortWallpaper));
     }
     return lines;
 }

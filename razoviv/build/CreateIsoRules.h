@@ -40,6 +40,11 @@ std::string ImageNameOf(std::string_view name);
 std::string ImageFolderOf(std::string_view path);
 
 std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
+// With -graft-points mkisofs splits a line at its first "=" that no backslash escapes, and
+// takes every backslash as an escape in both halves: "\\" and "\=" stand for "\" and "=".
+std::string EscapeGraftPath(std::string_view path);
+// One graft line: target (the image's name) and source (a path of this machine), escaped.
+std::string GraftLine(std::string_view target, std::string_view source);
 std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
 
 // Paths as the batch file may hold them (the console's code page can show them).

@@ -10,6 +10,7 @@
 #include "ui/Prompt.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace kelvra::razoviv {
 
@@ -29,8 +30,7 @@ void ClearReadOnly(const std::string& path) {
         SetFileAttributesW(w.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-// The lines of a configuration file; its bytes are in the ANSI code page.
-std::vector<std::string> ReadConfigLines(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
@@ -45,7 +45,12 @@ std::vector<std::string> ReadConfigLines(const std::string& path) {
             break;
         bytes.append(buffer, read);
     }
-    return SplitConfigLines(FromAnsi(bytes));
+    return bytes;
+}
+
+// The lines of a configuration file; its bytes are in the ANSI code page.
+std::vector<std::string> ReadConfigLines(const std::string& path) {
+    return SplitConfigLines(FromAnsi(ReadFileBytes(path)));
 }
 
 void ShowError(TMainForm& form, const std::string& text) {
@@ -97,18 +102,20 @@ bool TMainForm::LoadBootConfig(char drive) {
         DeleteFileW(Widen(BootConfigFile).c_str());
     }
     const std::string source = std::string(1, drive) + ":\\isolinux.cfg";
-    if (drive == '\0' || !CopyFileW(Widen(source).c_str(), Widen(BootConfigFile).c_str(), FALSE)) {
+    // Copied by hand into a file made for it: the passwords it will hold are the user's alone.
+    // (A copy from a CD would also carry the read-only attribute along.)
+    std::string bytes;
+    try {
+        if (drive == '\0')
+            throw std::runtime_error("no source drive");
+        bytes = ReadFileBytes(source);
+        WritePrivateFile(*this, BootConfigFile, bytes);
+    } catch (const std::exception&) {
+        DeleteFileW(Widen(BootConfigFile).c_str());
         ShowError(*this, "Couldn't copy the Isolinux.cfg file..");
         return false;
     }
-    // A copy from a CD is read-only.
-    ClearReadOnly(BootConfigFile);
-    try {
-        OriginalAppendLine = LastAppendLine(ReadConfigLines(BootConfigFile));
-    } catch (const std::exception& e) {
-        ShowError(*this, e.what());
-        return false;
-    }
+    OriginalAppendLine = LastAppendLine(SplitConfigLines(FromAnsi(bytes)));
     return true;
 }
 
@@ -153,8 +160,7 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
         }
     }
 
-    b.JvEditCustom.SetText(
-        CustomTextFromAppendLine(appendLine, form.WebconfigPassword, form.RootPassword));
+    b.JvEditCustom.SetText(CustomTextFromAppendLine(appendLine));
 }
 
 std::string TMainForm::BuildBootOptions() {
@@ -198,6 +204,8 @@ void TMainForm::WriteBootConfig(bool usb) {
     if (!OptionsFitCodePage(*this, options))
         return;
     try {
+        // Made private before the passwords go in; the rename keeps its access list.
+        WritePrivateFile(*this, BootConfigTempFile, {});
         WriteTextFile(BootConfigTempFile,
                       RewriteBootConfig(ReadConfigLines(BootConfigFile), options));
     } catch (const std::exception& e) {

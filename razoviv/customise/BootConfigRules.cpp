@@ -44,6 +44,26 @@ std::optional<std::string> OptionValue(std::string_view line, std::string_view o
     return std::string(line.substr(start, blank - start));
 }
 
+// The text without every blank-separated word that holds a password option: the word is
+// taken whole, value and all, so that no part of a password is left behind. The blanks stay.
+std::string WithoutPasswordWords(std::string_view text) {
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            out += ' ';
+            ++at;
+            continue;
+        }
+        size_t end = std::min(text.find(' ', at), text.size());
+        std::string_view word = text.substr(at, end - at);
+        if (FindIgnoringCase(word, "webconfig=") == std::string_view::npos &&
+            FindIgnoringCase(word, "passwd=") == std::string_view::npos)
+            out += word;
+        at = end;
+    }
+    return out;
+}
+
 bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
@@ -140,12 +160,13 @@ BootPreset PresetFromAppendLine(std::string_view line) {
     return p;
 }
 
-std::string CustomTextFromAppendLine(std::string_view line, std::string_view webconfigPassword,
-                                     std::string_view rootPassword) {
+std::string CustomTextFromAppendLine(std::string_view line) {
     size_t rw = line.find(" rw");
     if (rw == std::string_view::npos)
         return {};
-    std::string rest(line.substr(rw + 3));
+    // The password options go first and by whole words: deleting a value wherever it occurs
+    // would build a password out of the text around it.
+    std::string rest = WithoutPasswordWords(line.substr(rw + 3));
     static constexpr std::string_view kOptions[] = {"guisafe",
                                                     "guifast",
                                                     "gui",
@@ -159,20 +180,12 @@ std::string CustomTextFromAppendLine(std::string_view line, std::string_view web
                                                     "nocd",
                                                     "nohd",
                                                     "nosound",
-                                                    "webconfig=ask",
-                                                    "passwd=ask",
                                                     "copy2ram",
-                                                    "webconfig=",
-                                                    "passwd=",
                                                     "floppy",
                                                     "debug",
                                                     "noguest"};
     for (std::string_view option : kOptions)
         rest = DeleteIgnoringCase(std::move(rest), option);
-    if (!webconfigPassword.empty())
-        rest = DeleteIgnoringCase(std::move(rest), webconfigPassword);
-    if (!rootPassword.empty())
-        rest = DeleteIgnoringCase(std::move(rest), rootPassword);
     size_t first = 0, last = rest.size();
     while (first < last && IsBlankOrControl(rest[first]))
         ++first;

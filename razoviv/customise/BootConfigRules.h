@@ -43,10 +43,11 @@ struct BootPreset {
 BootPreset PresetFromAppendLine(std::string_view line);
 
 // The free text of an append line: what follows its first " rw", without the options that
-// the page's controls stand for and without the stored passwords; trimmed. Empty when the
-// line has no " rw" (the kernel parameters before it are no options of the user's).
-std::string CustomTextFromAppendLine(std::string_view line, std::string_view webconfigPassword,
-                                     std::string_view rootPassword);
+// the page's controls stand for; trimmed. Every blank-separated word that holds "webconfig="
+// or "passwd=" (any letter case) is left out whole, so that no password shows in the field.
+// Empty when the line has no " rw" (the kernel parameters before it are no options of the
+// user's).
+std::string CustomTextFromAppendLine(std::string_view line);
 
 // A configuration file's text as lines; a line ends at LF or CR LF.
 std::vector<std::string> SplitConfigLines(std::string_view text);

@@ -15,5 +15,11 @@ std::string RootCopyBrowserStart(TMainForm& form);
 char UsbTargetDrive(TMainForm& form);
 // Shows a progress text in the status bar at once, also when the window is busy.
 void ShowStatus(TMainForm& form, const std::string& text);
+// Tells the user why the new image cannot hold the file at path, if it cannot; true then.
+bool AddedNameRefused(TMainForm& form, const std::string& path);
+// Writes a file that holds or will hold a password, made anew and readable by the current user
+// only (on the NT family; the 95/98/ME family has no access lists). A writer that later
+// truncates and fills it keeps that. Throws the system's error.
+void WritePrivateFile(TMainForm& form, const std::string& path, const std::string& bytes);
 
 } // namespace kelvra::razoviv

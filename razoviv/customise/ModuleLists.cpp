@@ -1,6 +1,7 @@
 // The handlers of the module pages: adding files to the lists and taking them back, marking
 // installed files for removal, the tabs, the masks, and hiding files that are listed.
 #include "razoviv/RazovivMainForm.h"
+#include "razoviv/customise/CustomiseInternal.h"
 #include "razoviv/shell/SystemInfo.h"
 
 namespace kelvra::razoviv {
@@ -35,6 +36,8 @@ void HideListed(ui::FileView& view, const std::vector<const std::vector<std::str
 } // namespace
 
 void TMainForm::JvXPButtonAddClick() {
+    if (AddedNameRefused(*this, AddModules.JvFileListBox2.FileName()))
+        return;
     if (MoveToList(AddModules.JvFileListBox2, ActiveList(AddModules)))
         UpdateSizeGauge();
 }

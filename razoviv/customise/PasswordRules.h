@@ -15,6 +15,13 @@ inline constexpr std::int32_t kRootMinPasswordLength = 1;
 // virtual-key code (not by the character typed).
 bool PasswordKeyRefused(unsigned virtualKey);
 
+// Text that reaches an entry without its keys (pasted, dropped, typed through Alt and the
+// keypad) is held to the same rule. It is refused whole when it holds a character that no
+// accepted key types into an entry and that would end the option on the live system's
+// command line: a blank of any kind (Space, no-break space, Unicode's wide ones), a line
+// break, a tab or another control character. Text that is not valid UTF-8 is refused too.
+bool PasswordTextRefused(std::string_view utf8);
+
 // A minimum outside 1 to 10000 counts as 1.
 std::int32_t RepairedMinPasswordLength(std::int32_t minLength);
 

@@ -85,6 +85,14 @@ void TMainForm::JvWizard1CancelButtonClick() {
     Close();
 }
 
+LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    // The session ends (the shut-down dialog of Finish, or any other way): the process goes
+    // without a close request.
+    if (msg == WM_ENDSESSION && wp)
+        RemoveWorkspaceSecrets();
+    return Form::HandleMessage(msg, wp, lp);
+}
+
 void TMainForm::FormCloseQuery(bool& canClose) {
     if (ui::ShowMessage(Handle(), "Close the Kelvra creator wizard?", std::string(kMessageCaption),
                         MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -98,6 +106,8 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
     EndStartedProcesses();
+    // The passwords stay only in the new image and on the stick.
+    RemoveWorkspaceSecrets();
     // On Windows 95, 98 and ME a mounted image stays mounted.
     if (ImageMounted && IsWinNT)
         UnmountImage(MountDrive);

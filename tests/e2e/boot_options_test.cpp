@@ -147,6 +147,8 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
     ASSERT_TRUE(box);
     ASSERT_TRUE(box.Press("Yes"));
     EXPECT_TRUE(app.WaitForExit());
+    // The passwords stay on the new image only: the workspace's copy goes with the wizard.
+    EXPECT_FALSE(FileExists(work + "isolinux.cfg"));
 }
 
 } // namespace

@@ -52,26 +52,35 @@ struct FakeMachine {
     }
 };
 
-TEST(MkisofsBridge, GraftPointsTranslateTheSourceOnly) {
+// Lines as the wizard writes them: "\\" and "=" escaped in both halves.
+TEST(MkisofsBridge, GraftPointsTranslateTheSourceOnlyAndStayEscaped) {
     FakeMachine m;
+    m.work = "/tmp/kelvra=temp";
     struct Case {
         const char* entry;
         std::string expected;
     } cases[] = {
-        {"isolinux.bin=./isolinux.bin", "isolinux.bin=/tmp/kelvra temp/isolinux.bin"},
-        {"/modules/kde__new_.mo=C:\\MYFILE~1\\KDE(NE~1.MO",
+        {"isolinux.bin=./isolinux.bin", "isolinux.bin=/tmp/kelvra\\=temp/isolinux.bin"},
+        {"/modules/kde__new_.mo=C:\\\\MYFILE~1\\\\KDE(NE~1.MO",
          "/modules/kde__new_.mo=/c/MYFILE~1/KDE(NE~1.MO"},
-        // An escaped "=" belongs to the image name; the source after the first real one.
-        {"/extra/a\\=b=C:\\x\\a=b", "/extra/a\\=b=/c/x/a=b"},
+        // The target keeps its escapes; the source is read unescaped and escaped again.
+        {"/modules/n\\=;,.mo=C:\\\\dl\\\\n\\=;,.mo", "/modules/n\\=;,.mo=/c/dl/n\\=;,.mo"},
+        {"/extra/a\\\\b\\=c=C:\\\\x\\\\a\\=b", "/extra/a\\\\b\\=c=/c/x/a\\=b"},
+        {"/extra/é x.txt=C:\\\\é x.txt", "/extra/é x.txt=/c/é x.txt"},
         {"/modules/missing.mo=", "/modules/missing.mo="},
-        {"rootcopy=C:\\KelvraTemp\\rootcopy", "rootcopy=/tmp/kelvra temp/rootcopy"},
+        {"rootcopy=C:\\\\KelvraTemp\\\\rootcopy", "rootcopy=/tmp/kelvra\\=temp/rootcopy"},
+        // No separator: a path of its own, unescaped and escaped the same way.
+        {"C:\\\\m\\=1", "/c/m\\=1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(TranslateGraftPoint(c.entry, m.Env()), c.expected);
     }
     EXPECT_EQ(GraftSeparator("a\\\\=b"), 3u); // an escaped backslash does not escape the "="
+    EXPECT_EQ(GraftSeparator("a\\=b=c"), 4u);
     EXPECT_EQ(GraftSeparator("plain"), std::nullopt);
+    EXPECT_EQ(UnescapeGraftPath("a\\\\b\\=c\\"), "a\\b=c");
+    EXPECT_EQ(EscapeGraftPath(UnescapeGraftPath("x\\\\y\\=z")), "x\\\\y\\=z");
 }
 
 TEST(MkisofsBridge, ExclusionsFollowTheRootTheyWereWrittenFor) {
@@ -143,7 +152,8 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
     const fs::path base = fs::temp_directory_path() / ("kelvra-bridge-" + std::to_string(getpid()));
     fs::remove_all(base);
     FakeMachine m;
-    m.source = (base / "src [1]").string(); // glob characters in the Unix root
+    // Glob characters and an equals sign in the Unix root, which genisoimage reads escaped.
+    m.source = (base / "src [1] =x").string();
     m.work = (base / "work").string();
     auto put = [](const fs::path& p, const std::string& text) {
         fs::create_directories(p.parent_path());
@@ -155,9 +165,13 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
     put(fs::path(m.work) / "isolinux.cfg", "new");
     put(fs::path(m.work) / "rootcopy/etc/hostname", "mine");
     put(base / "c/m/new.mo", "added");
-    m.lists["C:\\KelvraTemp\\include.lst"] = {"isolinux.cfg=./isolinux.cfg",
-                                              "rootcopy=C:\\KelvraTemp\\rootcopy",
-                                              "/modules/new.mo=C:\\m\\new.mo"};
+    put(base / "c/m/n=;,.mo", "added");
+    put(base / "c/m/x=y.mo", "added");
+    // As the wizard writes them.
+    m.lists["C:\\KelvraTemp\\include.lst"] = {
+        "isolinux.cfg=./isolinux.cfg", "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
+        "/modules/new.mo=C:\\\\m\\\\new.mo", "/modules/n\\=;,.mo=C:\\\\m\\\\n\\=;,.mo",
+        "/optional/x\\=y.mo=C:\\\\m\\\\x\\=y.mo"};
     m.lists["C:\\KelvraTemp\\exclude.lst"] = {"E://isolinux.cfg", "E://rootcopy/*",
                                               "E://modules/kde.mo"};
     std::vector<std::string> args =
@@ -196,9 +210,10 @@ TEST(MkisofsBridge, GenisoimageBuildsWhatTheListsSay) {
     std::set<std::string> names;
     for (std::string line; std::getline(in, line);)
         names.insert(line);
-    EXPECT_EQ(names, (std::set<std::string>{"/extra", "/extra/a.txt", "/isolinux.cfg", "/modules",
-                                            "/modules/keep.mo", "/modules/new.mo", "/rootcopy",
-                                            "/rootcopy/etc", "/rootcopy/etc/hostname"}));
+    EXPECT_EQ(names, (std::set<std::string>{
+                         "/extra", "/extra/a.txt", "/isolinux.cfg", "/modules", "/modules/keep.mo",
+                         "/modules/n=;,.mo", "/modules/new.mo", "/optional", "/optional/x=y.mo",
+                         "/rootcopy", "/rootcopy/etc", "/rootcopy/etc/hostname"}));
     fs::remove_all(base);
 }
 

@@ -43,7 +43,7 @@ struct PresetCase {
     int xorg;
     const char* checked;
     std::optional<std::string> webconfigValue, rootValue;
-    const char* custom; // with the passwords the preset stores
+    const char* custom;
 };
 
 const PresetCase kPresetCases[] = {
@@ -70,18 +70,33 @@ const PresetCase kPresetCases[] = {
      std::nullopt, std::nullopt, "quiet"},
     {"webconfig password followed by a blank", "append x rw webconfig=Secret1234 quiet", xoNoGui,
      "", "Secret1234", std::nullopt, "quiet"},
-    {"webconfig password at the very end: empty value, the password stays custom",
-     "append x rw quiet webconfig=Secret1234", xoNoGui, "", "", std::nullopt, "quiet Secret1234"},
+    {"webconfig password at the very end: an empty value, and the password leaves the field",
+     "append x rw quiet webconfig=Secret1234", xoNoGui, "", "", std::nullopt, "quiet"},
     {"root password followed by a blank", "append x rw passwd=toor debug ", xoNoGui, "debug",
      std::nullopt, "toor", ""},
     {"both asked at boot", "append x rw webconfig=ask passwd=ask ", xoNoGui,
      "webconfig-ask passwd-ask", "ask", "ask", ""},
     {"ask at the very end: no box, an empty value", "append x rw passwd=ask", xoNoGui, "",
      std::nullopt, "", ""},
-    {"the first webconfig= counts", "append x rw webconfig=first0000 webconfig=second000 ", xoNoGui,
-     "", "first0000", std::nullopt, "second000"},
-    {"a stored password is cut out of other options too, in any letter case",
-     "append x rw passwd=de lang=DE_at quiet ", xoNoGui, "", std::nullopt, "de", "lang=_at quiet"},
+    {"the first webconfig= counts; no password option stays custom",
+     "append x rw webconfig=first0000 webconfig=second000 ", xoNoGui, "", "first0000", std::nullopt,
+     ""},
+    // A password is never searched for as text: cutting it out of the words around it would
+    // build another password, or leave parts of it.
+    {"a word around the password stays whole",
+     "append x rw webconfig=abcdefghij ababcdefghijcdefghij quiet", xoNoGui, "", "abcdefghij",
+     std::nullopt, "ababcdefghijcdefghij quiet"},
+    {"another option that holds the password stays whole",
+     "append x rw passwd=de lang=DE_at quiet ", xoNoGui, "", std::nullopt, "de",
+     "lang=DE_at quiet"},
+    // (The boxes test the whole line, as ever: "gui" is in it.)
+    {"a password that holds option words leaves no part behind",
+     "append x rw passwd=guinodma1 quiet", xoGui, "", std::nullopt, "guinodma1", "quiet"},
+    {"a password option in other letter case is no box, and no custom text either",
+     "append x rw WebConfig=Secret1234 Passwd=x quiet", xoNoGui, "", std::nullopt, std::nullopt,
+     "quiet"},
+    {"a password word runs to the next blank, a tab included",
+     "append x rw vga=1\tpasswd=to\tor lang=de", xoNoGui, "", std::nullopt, "to\tor", "lang=de"},
     {"option words leave the custom text in any letter case; the boxes want exact case",
      "append x rw NoDma Quiet Copy2Ram ", xoNoGui, "", std::nullopt, std::nullopt, "Quiet"},
     {"blanks left inside by the deletions stay", "append x rw vga=791 nodma  noagp lang=de",
@@ -100,12 +115,7 @@ TEST(BootPreset, ControlsAndCustomTextFromAppendLine) {
         EXPECT_EQ(CheckedBoxes(p), c.checked);
         EXPECT_EQ(p.webconfigValue, c.webconfigValue);
         EXPECT_EQ(p.rootValue, c.rootValue);
-        // The form stores a value other than "ask" before the custom text is cut.
-        auto stored = [](const std::optional<std::string>& v) {
-            return v && *v != "ask" ? *v : std::string();
-        };
-        EXPECT_EQ(CustomTextFromAppendLine(c.line, stored(p.webconfigValue), stored(p.rootValue)),
-                  c.custom);
+        EXPECT_EQ(CustomTextFromAppendLine(c.line), c.custom);
     }
 }
 

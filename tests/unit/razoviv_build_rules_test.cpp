@@ -74,6 +74,40 @@ TEST(BuildLists, ImageNamesFolderAndMissingFiles) {
     }
 }
 
+// mkisofs would split "x=y.mo=..." at the first "=" and read "\" as an escape: every "=" and
+// "\" of either half is escaped, whatever else the name holds.
+TEST(BuildLists, GraftLinesEscapeBothHalves) {
+    struct Case {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"C:\\dl\\n=;,.mo", "/modules/n\\=;,.mo=C:\\\\SHORT\\\\N\\=;,.MO"},
+        {"C:\\dl\\x=y.mo", "/modules/x\\=y.mo=C:\\\\SHORT\\\\X\\=Y.MO"},
+        {"C:\\dl\\==.mo", "/modules/\\=\\=.mo=C:\\\\SHORT\\\\\\=\\=.MO"},
+        {"C:\\dl\\a b=c (1).mo", "/modules/a_b\\=c__1_.mo=C:\\\\SHORT\\\\A B\\=C (1).MO"},
+        {"C:\\dl\\été=1.mo", "/modules/été\\=1.mo=C:\\\\SHORT\\\\éTé\\=1.MO"},
+        {"C:\\dl\\plain.mo", "/modules/plain.mo=C:\\\\SHORT\\\\PLAIN.MO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FakeFiles fs{{c.path}};
+        CreateIsoSnapshot s = Snapshot(true);
+        s.modules = {c.path};
+        EXPECT_EQ(IncludeListLines(s, fs.Queries()).back(), c.line);
+    }
+
+    // The workspace's root copy is a source too, given whole.
+    CreateIsoSnapshot s = Snapshot(true);
+    s.workRootCopyDir = "C:\\Kelvra=Temp\\rootcopy";
+    s.rootCopyPresent = s.rootCopyFieldEnabled = true;
+    EXPECT_EQ(IncludeListLines(s, FakeFiles{}.Queries()),
+              (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\\\Kelvra\\=Temp\\\\rootcopy",
+                     "isolinux.cfg=./isolinux.cfg"}));
+
+    EXPECT_EQ(GraftLine("a\\b=c", "\\\\srv\\=x"), "a\\\\b\\=c=\\\\\\\\srv\\\\\\=x");
+    EXPECT_EQ(GraftLine("", ""), "=");
+}
+
 TEST(BuildLists, AddedAndRemovedModulesOnBothFamilies) {
     FakeFiles fs{{"C:\\My Files\\kde (new).mo", "C:\\m\\opt.mo"}};
     CreateIsoSnapshot s = Snapshot(true);
@@ -82,9 +116,9 @@ TEST(BuildLists, AddedAndRemovedModulesOnBothFamilies) {
     s.removals = {"E:\\MODULES\\Kde.mo", "E:\\optional\\devel.mo"};
     EXPECT_EQ(IncludeListLines(s, fs.Queries()),
               (Lines{"isolinux.bin=./isolinux.bin", "isolinux.cfg=./isolinux.cfg",
-                     "/modules/kde__new_.mo=C:\\SHORT\\KDE (NEW).MO",
+                     "/modules/kde__new_.mo=C:\\\\SHORT\\\\KDE (NEW).MO",
                      // a file deleted after it was listed: mkisofs reports it in the log
-                     "/modules/missing.mo=", "/optional/opt.mo=C:\\SHORT\\OPT.MO"}));
+                     "/modules/missing.mo=", "/optional/opt.mo=C:\\\\SHORT\\\\OPT.MO"}));
     EXPECT_EQ(ExcludeListLines(s, fs.Queries()),
               (Lines{"E://isolinux.bin", "E://isolinux.boot", "E://isolinux.cfg",
                      "E://modules/Kde.mo", "E://optional/devel.mo"}));
@@ -105,8 +139,8 @@ TEST(BuildLists, ExtraFilesAndTheMountScript) {
                          "E://extra/my_notes.txt",
                          "E://extra/my_notes.txt"};
     const Lines includesBase{"isolinux.bin=./isolinux.bin", "isolinux.cfg=./isolinux.cfg",
-                             "/extra/my_notes.txt=C:\\SHORT\\MY NOTES.TXT",
-                             "/extra/my_notes.txt=C:\\SHORT\\MY_NOTES.TXT"};
+                             "/extra/my_notes.txt=C:\\\\SHORT\\\\MY NOTES.TXT",
+                             "/extra/my_notes.txt=C:\\\\SHORT\\\\MY_NOTES.TXT"};
     struct Case {
         const char* name;
         std::set<std::string> files;
@@ -128,7 +162,7 @@ TEST(BuildLists, ExtraFilesAndTheMountScript) {
         Lines includes = includesBase;
         if (c.scriptIncluded)
             includes.push_back(
-                "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra=C:\\SHORT\\SETUP.MOUNTEXTRA");
+                "/rootcopy/etc/rc.d/rc3.d/Setup.mountextra=C:\\\\SHORT\\\\SETUP.MOUNTEXTRA");
         EXPECT_EQ(IncludeListLines(s, fs.Queries()), includes);
     }
 }
@@ -145,12 +179,13 @@ TEST(BuildLists, WallpaperAndRootCopy) {
                      "E://rootcopy/usr/share/pixmaps/backgrounds/gnox.png",
                      "E://rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg", "E://rootcopy/*",
                      "E://isolinux.cfg"}));
-    EXPECT_EQ(IncludeListLines(s, fs.Queries()),
-              (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\KelvraTemp\\rootcopy",
-                     "isolinux.cfg=./isolinux.cfg",
-                     "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG",
-                     "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\SHORT\\SKY.PNG",
-                     "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\SHORT\\SKY.PNG"}));
+    EXPECT_EQ(
+        IncludeListLines(s, fs.Queries()),
+        (Lines{"isolinux.bin=./isolinux.bin", "rootcopy=C:\\\\KelvraTemp\\\\rootcopy",
+               "isolinux.cfg=./isolinux.cfg",
+               "/rootcopy/opt/kde/share/wallpapers/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG",
+               "/rootcopy/usr/share/pixmaps/backgrounds/gnox.png=C:\\\\SHORT\\\\SKY.PNG",
+               "/rootcopy/usr/share/xfce4/backdrops/vrel-wallpaper.jpg=C:\\\\SHORT\\\\SKY.PNG"}));
     s.isWinNT = false;
     EXPECT_EQ(ExcludeListLines(s, fs.Queries())[5], "./data/rootcopy/*");
 

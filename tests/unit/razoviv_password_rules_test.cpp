@@ -49,3 +49,34 @@ TEST(PasswordRules, OkNeedsTwoEqualEntriesOfTheMinimumLength) {
         EXPECT_EQ(PasswordAcceptable(c.first, c.second, c.min), c.ok)
             << c.first << " / " << c.second << " min " << c.min;
 }
+
+// Pasted and dropped text: one refused character refuses all of it.
+TEST(PasswordRules, PastedTextIsRefusedWholeForOneBlankOrControl) {
+    struct Case {
+        const char* text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ab cdefghijk", true},
+        {" leading", true},
+        {"trailing ", true},
+        {"tab\there", true},
+        {"line\r\n", true},
+        {"line\n", true},
+        {"nul\x01", true},
+        {"del\x7f", true},
+        {"c1\xc2\x85", true},            // U+0085, next line
+        {"no\xc2\xa0space", true},       // U+00A0, which the code page keeps as a blank
+        {"em\xe2\x80\x83space", true},   // U+2003
+        {"ideo\xe3\x80\x80space", true}, // U+3000
+        {"bad\xff", true},               // not UTF-8
+        {"cut\xc3", true},               // a sequence cut short
+        {"Secret1234", false},
+        {"%&!\"=;,0", false},                     // what Shift and the digit row type
+        {"\xc3\xa9t\xc3\xa9\xe2\x82\xac", false}, // été€
+        {"\xf0\x9f\x94\x91", false},              // U+1F511, four bytes
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PasswordTextRefused(c.text), c.refused) << '"' << c.text << '"';
+}

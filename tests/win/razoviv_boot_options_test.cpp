@@ -87,6 +87,9 @@ TEST_F(BootConfigTest, ThePresetOfTheWorkedExampleAndOfPasswords) {
          false, false, "", "", "quiet"},
         {"append initrd=boot/initrd.gz rw guifast webconfig=Secret1234 passwd=ask lang=de ",
          razoviv::xoGuiFast, false, true, false, false, true, "Secret1234", "", "lang=de"},
+        // The password is taken out by its option's word, never searched for as text.
+        {"append x rw webconfig=abcdefghij ababcdefghijcdefghij quiet", razoviv::xoNoGui, false,
+         true, false, false, false, "abcdefghij", "", "ababcdefghijcdefghij quiet"},
         {"append x rw webconfig=ask passwd=toor vga=791 ", razoviv::xoNoGui, false, false, true,
          true, false, "", "toor", "vga=791"},
     };
@@ -118,11 +121,11 @@ TEST_F(BootConfigTest, AWebconfigPasswordAtTheEndOfTheLineReadsEmptyAndOpensTheD
     prompts->onDialog = [](std::string_view, const std::function<int()>&) { return IDCANCEL; };
     LeaveRemoveModules();
     EXPECT_EQ(prompts->dialogs, std::vector<std::string>{"password"});
-    // Cancelled: nothing chosen, and the password stays custom text.
+    // Cancelled: nothing chosen, and the password shows nowhere, the custom text included.
     EXPECT_FALSE(form->BootOptions.CheckBoxWebconfigPassword.Checked());
     EXPECT_TRUE(form->BootOptions.CheckBoxAsk.Enabled());
     EXPECT_EQ(form->WebconfigPassword, "");
-    EXPECT_EQ(form->BootOptions.JvEditCustom.Text(), "quiet Secret1234");
+    EXPECT_EQ(form->BootOptions.JvEditCustom.Text(), "quiet");
 }
 
 TEST_F(BootConfigTest, NoConfigurationOnTheSourceKeepsTheWizardOnRemoveModules) {

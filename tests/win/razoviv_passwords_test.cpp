@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -294,6 +298,128 @@ TEST_F(PasswordDialogTest, CutAndCopyLeaveNothingOnTheClipboard) {
     // Nor can the mask be taken away.
     SendMessageW(entry, EM_SETPASSWORDCHAR, 0, 0);
     EXPECT_EQ(SendMessageW(entry, EM_GETPASSWORDCHAR, 0, 0), '*');
+}
+
+// The keyboard state as if the given keys were held while act runs.
+void WithKeysDown(std::initializer_list<BYTE> keys, const std::function<void()>& act) {
+    BYTE saved[256], state[256];
+    GetKeyboardState(saved);
+    std::copy(std::begin(saved), std::end(saved), std::begin(state));
+    for (BYTE key : keys)
+        state[key] |= 0x80;
+    SetKeyboardState(state);
+    act();
+    SetKeyboardState(saved);
+}
+
+// "Paste" of the entry's own context menu. The menu runs its own loop, which takes the
+// mnemonic waiting in the queue; should it not, the menu is closed so that the test goes on.
+void PasteFromContextMenu(HWND entry) {
+    PostMessageW(entry, WM_CHAR, 'p', 0);
+    ui::Timer stuck;
+    stuck.SetInterval(5000);
+    stuck.OnTimer = [] { EndMenu(); };
+    stuck.SetEnabled(true);
+    SendMessageW(entry, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(entry), MAKELPARAM(-1, -1));
+    stuck.SetEnabled(false);
+}
+
+// A paste obeys the rule of typed keys: one refused character refuses all of it, with the
+// key filter's message; a paste that keys could have typed goes in.
+TEST_F(PasswordDialogTest, APasteWithABlankIsRefusedWholeByEveryRoute) {
+    HWND entry = Dialog().JvEdit1.Handle();
+    SetFocus(entry);
+    struct Route {
+        const char* name;
+        std::function<void()> paste;
+    };
+    const Route routes[] = {
+        {"WM_PASTE", [&] { SendMessageW(entry, WM_PASTE, 0, 0); }},
+        {"Ctrl+V",
+         [&] {
+             WithKeysDown({VK_CONTROL, VK_LCONTROL}, [&] { Press(entry, 'V'); });
+         }},
+        {"Shift+Insert",
+         [&] {
+             WithKeysDown({VK_SHIFT, VK_LSHIFT}, [&] { Press(entry, VK_INSERT); });
+         }},
+        {"context menu", [&] { PasteFromContextMenu(entry); }},
+    };
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        Dialog().JvEdit1.SetProtectedText("abc");
+        SendMessageW(entry, EM_SETSEL, 3, 3);
+        prompts->messages.clear();
+
+        ASSERT_TRUE(SetClipboardText("ab cdefghijk"));
+        r.paste();
+        ASSERT_EQ(prompts->messages.size(), 1u);
+        EXPECT_EQ(prompts->messages[0].text, "This is not a valid key !");
+        EXPECT_EQ(prompts->messages[0].caption, "Kelvra creator");
+        EXPECT_EQ(prompts->messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "abc");
+
+        ASSERT_TRUE(SetClipboardText("defghijk12"));
+        r.paste();
+        EXPECT_EQ(prompts->messages.size(), 1u);
+        EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "abcdefghijk12");
+    }
+}
+
+// What went wrong before: the same text pasted into both entries enabled "&Ok", and the
+// password became two boot options.
+TEST_F(PasswordDialogTest, ARefusedPasteLeavesOkDisabled) {
+    Dialog().MinPasswordLength = razoviv::kWebconfigMinPasswordLength;
+    for (const char* text : {"ab cdefghijk", "abcdefghij\r\n", "abc\tdefghij"}) {
+        SCOPED_TRACE(text);
+        Type("", "");
+        ASSERT_TRUE(SetClipboardText(text));
+        for (HWND entry : {Dialog().JvEdit1.Handle(), Dialog().JvEdit2.Handle()})
+            SendMessageW(entry, WM_PASTE, 0, 0);
+        EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), "");
+        EXPECT_EQ(Dialog().JvEdit2.ProtectedText(), "");
+        EXPECT_TRUE(OkBecomes(false));
+    }
+    ASSERT_TRUE(SetClipboardText("abcdefghijk"));
+    for (HWND entry : {Dialog().JvEdit1.Handle(), Dialog().JvEdit2.Handle()})
+        SendMessageW(entry, WM_PASTE, 0, 0);
+    EXPECT_TRUE(OkBecomes(true));
+    EXPECT_EQ(prompts->messages.size(), 6u);
+}
+
+// Characters that come without their keys (Alt and the keypad, an input method) and text
+// that is set or replaced from outside are held to the same rule.
+TEST_F(PasswordDialogTest, TextWithoutItsKeysObeysTheSameRule) {
+    HWND entry = Dialog().JvEdit1.Handle();
+    struct Case {
+        const char* name;
+        UINT msg;
+        WPARAM wp;
+        const wchar_t* text;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a blank from Alt and the keypad", WM_CHAR, L' ', nullptr, "abc"},
+        {"a no-break space", WM_CHAR, 0xA0, nullptr, "abc"},
+        {"an input method's wide space", WM_IME_CHAR, 0x3000, nullptr, "abc"},
+        {"replaced with a blank", EM_REPLACESEL, TRUE, L"x y", "abc"},
+        {"set with a blank", WM_SETTEXT, 0, L"x y", "abc"},
+        {"a letter from Alt and the keypad", WM_CHAR, 0xE9, nullptr, "abc\xc3\xa9"},
+        {"replaced without a blank", EM_REPLACESEL, TRUE, L"xyz", "abcxyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialog().JvEdit1.SetProtectedText("abc");
+        SendMessageW(entry, EM_SETSEL, 3, 3);
+        prompts->messages.clear();
+        SendMessageW(entry, c.msg, c.wp, reinterpret_cast<LPARAM>(c.text));
+        EXPECT_EQ(Dialog().JvEdit1.ProtectedText(), c.after);
+        const bool refused = std::string(c.after) == "abc";
+        ASSERT_EQ(prompts->messages.size(), refused ? 1u : 0u);
+        if (refused) {
+            EXPECT_EQ(prompts->messages[0].text, "This is not a valid key !");
+        }
+    }
 }
 
 TEST_F(PasswordBoxesTest, TheRealDialogClosesWithOkAndWithItsTitleBar) {

@@ -72,6 +72,28 @@ std::optional<size_t> GraftSeparator(std::string_view entry) {
     return std::nullopt;
 }
 
+std::string UnescapeGraftPath(std::string_view escaped) {
+    std::string out;
+    out.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && ++i == escaped.size())
+            break;
+        out += escaped[i];
+    }
+    return out;
+}
+
+std::string EscapeGraftPath(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        if (c == '\\' || c == '=')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 std::string EscapeGlob(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -97,13 +119,15 @@ std::string TranslateExclusion(std::string_view pattern, const std::vector<RootP
 }
 
 std::string TranslateGraftPoint(std::string_view entry, const MkisofsEnvironment& env) {
+    // An empty source stays empty: genisoimage reports it, as mkisofs does.
+    auto translate = [&env](std::string_view escaped) {
+        const std::string windows = UnescapeGraftPath(escaped);
+        return windows.empty() ? std::string() : EscapeGraftPath(env.unixPathOf(windows));
+    };
     std::optional<size_t> separator = GraftSeparator(entry);
     if (!separator)
-        return entry.empty() ? std::string() : env.unixPathOf(std::string(entry));
-    std::string_view source = entry.substr(*separator + 1);
-    // An empty source stays empty: genisoimage reports it, as mkisofs does.
-    return std::string(entry.substr(0, *separator + 1)) +
-           (source.empty() ? std::string() : env.unixPathOf(std::string(source)));
+        return translate(entry);
+    return std::string(entry.substr(0, *separator + 1)) + translate(entry.substr(*separator + 1));
 }
 
 std::vector<std::string> MapMkisofsArguments(const std::vector<std::string>& arguments,
@@ -148,9 +172,11 @@ std::vector<std::string> MapMkisofsArguments(const std::vector<std::string>& arg
             unixRoots.push_back(TranslateGraftPoint(root, env));
             continue;
         }
-        std::string unix = env.unixPathOf(root);
-        pairs.push_back({WalkPrefix(root), EscapeGlob(WalkPrefix(unix))});
-        unixRoots.push_back(unix);
+        // mkisofs walks the unescaped path and tests the exclusions against it.
+        const std::string windows = graftPoints ? UnescapeGraftPath(root) : root;
+        std::string unix = env.unixPathOf(windows);
+        pairs.push_back({WalkPrefix(windows), EscapeGlob(WalkPrefix(unix))});
+        unixRoots.push_back(graftPoints ? EscapeGraftPath(unix) : unix);
     }
 
     std::vector<std::string> out;

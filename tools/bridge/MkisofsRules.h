@@ -8,7 +8,10 @@
 // begins with a root's walk prefix gets the Unix root's walk prefix, glob characters escaped;
 // any other exclusion stays as written and matches what it matched on Windows. A graft point
 // "target=source" is split at its first "=" not escaped by a backslash; the target is the
-// image's name and stays, the source is a path of this machine and is translated.
+// image's name and stays, the source is a path of this machine and is translated. With
+// -graft-points every "\" of either half is an escape ("\\" is a backslash, "\=" an equals
+// sign), so a source is unescaped before it is translated and escaped again afterwards; a
+// path given as a root is read the same way.
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +31,11 @@ struct MkisofsEnvironment {
 
 // Position of the first "=" not escaped by a backslash; nothing when there is none.
 std::optional<size_t> GraftSeparator(std::string_view entry);
+// A half of a graft point as mkisofs reads it: each backslash takes the next character as it
+// is; a backslash at the end stands for nothing.
+std::string UnescapeGraftPath(std::string_view escaped);
+// The reverse: "\" and "=" escaped.
+std::string EscapeGraftPath(std::string_view path);
 
 // The text with every glob character (* ? [ \) escaped, so that it matches only itself.
 std::string EscapeGlob(std::string_view text);
