@@ -23,6 +23,8 @@ struct BuildPage {
     ui::FileDialogRequest JvSaveDialogNewISOName;
     ui::Timer JvTimerCreateISO;         // follows the build's log
     ui::WorkerThread JvThreadCreateISO; // writes CreateISO.bat and runs it
+    // The file the running build writes (empty between runs); it takes the new name on success.
+    std::string partImage;
     bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 

@@ -27,13 +27,24 @@ std::string ShortPathOf(const std::string& path) {
     return shortForm.empty() ? path : shortForm;
 }
 
+std::string CreatePartImage(const std::string& path) {
+    // Never an existing file: what is there belongs to somebody else.
+    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        ThrowLastError("Cannot create " + path);
+    file.reset();
+    std::string shortForm = ShortFormOf(path);
+    return shortForm.empty() ? path : shortForm;
+}
+
 void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile) {
     // A run that stops half-way leaves no batch file of an earlier run to be taken for its own.
     DeleteFileW(Widen(batchFile).c_str());
     const FileQueries fs{Exists, ShortFormOf};
     WriteTextFile(s.excludeListFile, ExcludeListLines(s, fs));
     WriteTextFile(s.includeListFile, IncludeListLines(s, fs));
-    const std::string newImageShort = ShortPathOf(s.newImage);
+    const std::string newImageShort = CreatePartImage(s.partImage);
     BatchPaths paths;
     paths.programFolder = BatchPathOf(s.programFolder);
     paths.newImageShort = BatchPathOf(newImageShort);

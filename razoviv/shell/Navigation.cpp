@@ -98,6 +98,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
     EndStartedProcesses();
+    DiscardRunningBuild();
     // On Windows 95, 98 and ME a mounted image stays mounted.
     if (ImageMounted && IsWinNT)
         UnmountImage(MountDrive);
