@@ -10,6 +10,9 @@
 #include "ui/Timer.h"
 #include "ui/WorkerThread.h"
 
+#include <atomic>
+#include <string>
+
 namespace kelvra::razoviv {
 
 struct BuildPage {
@@ -25,6 +28,7 @@ struct BuildPage {
     ui::WorkerThread JvThreadCreateISO; // writes CreateISO.bat and runs it
     // The file the running build writes (empty between runs); it takes the new name on success.
     std::string partImage;
+    std::atomic<bool> partCreated = false; // by this run (the worker sets it)
     bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 

@@ -105,10 +105,6 @@ std::optional<std::string> ImageFileNamed(const std::string& path) {
     return NameOnDisk(path);
 }
 
-namespace {
-
-} // namespace
-
 void TMainForm::BuildPageEntered() {
     JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Next, false);
     Build.MemoCreateISO.SetHint(CreateIsoLogFile);
@@ -172,7 +168,8 @@ void TMainForm::RemovePartImage(const std::string& part, bool toolsJustEnded) {
 
 void TMainForm::DiscardRunningBuild() {
     // Called once the tools are ended: the unfinished image goes, the existing file stays.
-    RemovePartImage(Build.partImage, true);
+    if (Build.partCreated)
+        RemovePartImage(Build.partImage, true);
     Build.partImage.clear();
 }
 
@@ -190,9 +187,8 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
     s.rootCopyPresent = RootCopyPresent;
     if (ReadBuildInputs)
         ReadBuildInputs(s);
-    s.removals = WithReplacedFiles(s.removals,
-                                   ReplacedImageFiles(SourceDrive, s.modules, s.optional,
-                                                      ImageFileNamed));
+    s.removals = WithReplacedFiles(
+        s.removals, ReplacedImageFiles(SourceDrive, s.modules, s.optional, ImageFileNamed));
     return s;
 }
 
@@ -263,6 +259,7 @@ void TMainForm::JvXPButton1Click() {
     CreateIsoInputs = TakeCreateIsoSnapshot();
     CreateIsoInputs.partImage = PartImageName(name, FileExists);
     Build.partImage = CreateIsoInputs.partImage;
+    Build.partCreated = false;
     // The worker changes no window itself: the run's start shows here. The name stays as it
     // is until the run has ended: the image takes that name then.
     Build.JvXPButton1.SetEnabled(false);
@@ -272,7 +269,7 @@ void TMainForm::JvXPButton1Click() {
 }
 
 void TMainForm::JvThreadCreateISOExecute() {
-    WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile);
+    WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile, &Build.partCreated);
     ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
 }
 
@@ -314,7 +311,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     const bool made = BuildSucceeded(log, DirectorySizeOf(part)) &&
                       MoveFileExW(Widen(part).c_str(), Widen(name).c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!made)
+    if (!made && Build.partCreated)
         RemovePartImage(part, false);
     Build.partImage.clear();
     // A run shorter than one tick still shows what it made.

@@ -38,13 +38,16 @@ std::string CreatePartImage(const std::string& path) {
     return shortForm.empty() ? path : shortForm;
 }
 
-void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile) {
+void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile,
+                         std::atomic<bool>* partCreated) {
     // A run that stops half-way leaves no batch file of an earlier run to be taken for its own.
     DeleteFileW(Widen(batchFile).c_str());
     const FileQueries fs{Exists, ShortFormOf};
     WriteTextFile(s.excludeListFile, ExcludeListLines(s, fs));
     WriteTextFile(s.includeListFile, IncludeListLines(s, fs));
     const std::string newImageShort = CreatePartImage(s.partImage);
+    if (partCreated)
+        *partCreated = true;
     BatchPaths paths;
     paths.programFolder = BatchPathOf(s.programFolder);
     paths.newImageShort = BatchPathOf(newImageShort);

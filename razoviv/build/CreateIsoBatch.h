@@ -2,6 +2,7 @@
 // Writing the build's files: exclude.lst, include.lst, the new image (empty) and CreateISO.bat.
 #include "razoviv/build/CreateIsoRules.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,9 @@ std::string CreatePartImage(const std::string& path);
 // Writes the two lists, creates the part image empty, then writes the batch file. Touches no
 // window: safe on the worker. Throws on the first failure; a path that the batch file cannot
 // hold stops it before the batch file exists.
-void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile);
+// partCreated: set once the part image exists, so that only a file of this run is removed.
+void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile,
+                         std::atomic<bool>* partCreated = nullptr);
 
 // The name of the file at path as its disk spells it; nothing when there is no such file.
 std::optional<std::string> ImageFileNamed(const std::string& path);

@@ -100,7 +100,8 @@ ReplacedImageFiles(char sourceDrive, const std::vector<std::string>& modules,
     for (const Target& t : {Target{"modules", modules}, Target{"optional", optional}})
         for (const std::string& e : t.items) {
             const std::string folder = std::string(1, sourceDrive) + ":\\" + t.folder + "\\";
-            if (std::optional<std::string> name = imageName(folder + ImageNameOf(AfterLastBackslash(e))))
+            if (std::optional<std::string> name =
+                    imageName(folder + ImageNameOf(AfterLastBackslash(e))))
                 replaced.push_back(folder + *name);
         }
     return replaced;

@@ -48,8 +48,8 @@ void TMainForm::JvXPButtonAddClick() {
     const int tab = AddModules.JvPageControl1.TabIndex();
     const std::string path = added.back();
     const std::string name = path.substr(path.rfind('\\') + 1);
-    const std::string folder = std::string(1, drive) + ":\\" +
-                               kFolders[tab >= 0 && tab < kAddTabCount ? tab : 0] + "\\";
+    const std::string folder =
+        std::string(1, drive) + ":\\" + kFolders[tab >= 0 && tab < kAddTabCount ? tab : 0] + "\\";
     if (std::optional<std::string> imageName = ImageFileNamed(folder + ImageNameOf(name)))
         JvStatusBar1.SetSimpleText(ReplacesText(name, *imageName));
 }

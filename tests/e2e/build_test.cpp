@@ -57,6 +57,8 @@ class BuildEndToEnd : public testing::Test {
         ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
         for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
             ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
+        // Its presence shows "Burn this ISO" once an image is mounted; nothing is burnt here.
+        ASSERT_TRUE(WriteBytes(folder_.Path() + "cdrecord.exe", "stand-in"));
         driverWasThere_ = FileExists(kDriver);
         if (!driverWasThere_) {
             ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
@@ -91,8 +93,7 @@ class BuildEndToEnd : public testing::Test {
             return Window();
         for (const char* page :
              {"Add modules", "Remove modules", "Modify boot options", "Create Kelvra"})
-            if (!next.Click() ||
-                !WaitFor([&] { return ShownPage(main_).Text() == page; }, 60000))
+            if (!next.Click() || !WaitFor([&] { return ShownPage(main_).Text() == page; }, 60000))
                 return Window();
         for (const Window& edit : ShownPage(main_).Children("Edit"))
             if (edit.Visible() && !(GetWindowLongW(edit.Handle(), GWL_STYLE) & ES_MULTILINE))
@@ -136,7 +137,8 @@ TEST_F(BuildEndToEnd, TheSourceImageInAnotherSpellingIsRefused) {
     ASSERT_TRUE(box.Press("OK"));
     EXPECT_TRUE(WaitFor([&] { return name.Text().empty(); }));
     EXPECT_EQ(ReadBytes(image_), sourceBytes_);
-    EXPECT_TRUE(FilesStartingWith(folder_.Sub("Vrel images"), "Vrel Sample Image.iso.").empty());
+    EXPECT_TRUE(
+        FilesStartingWith(folder_.Sub("Vrel images"), "Vrel Sample Image.iso.kelvra").empty());
 }
 
 TEST_F(BuildEndToEnd, CloseWhileMkisofsWritesEndsWithoutAVerdictAndKeepsTheUsersFiles) {

@@ -167,13 +167,15 @@ TEST(BuildLists, WallpaperAndRootCopy) {
 
 TEST(BuildLists, AnAddedModuleOfTheImagesNameReplacesItsCopy) {
     // The source drive E: holds these files, spelled as here; lookups ignore letter case.
-    const std::vector<std::string> onSource = {"E:\\modules\\office.mo",
-                                               "E:\\optional\\Devel.mo", "E:\\extra\\kde.mo"};
+    const std::vector<std::string> onSource = {"E:\\modules\\office.mo", "E:\\optional\\Devel.mo",
+                                               "E:\\extra\\kde.mo"};
     auto imageName = [&](const std::string& path) -> std::optional<std::string> {
         for (const std::string& f : onSource) {
             std::string a = f, b = path;
-            for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : a)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : b)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (a == b)
                 return f.substr(f.rfind('\\') + 1);
         }
@@ -186,16 +188,17 @@ TEST(BuildLists, AnAddedModuleOfTheImagesNameReplacesItsCopy) {
     EXPECT_EQ(replaced, (Lines{"E:\\modules\\office.mo", "E:\\optional\\Devel.mo"}));
     EXPECT_TRUE(ReplacedImageFiles('\0', modules, optional, imageName).empty());
     // A name is looked up as it goes into the image.
-    EXPECT_EQ(ReplacedImageFiles('E', {"C:\\x\\my office.mo"}, {}, [](const std::string& p) {
-                  return p == "E:\\modules\\my_office.mo" ? std::optional<std::string>("My_Office.mo")
-                                                         : std::nullopt;
-              }),
+    EXPECT_EQ(ReplacedImageFiles('E', {"C:\\x\\my office.mo"}, {},
+                                 [](const std::string& p) {
+                                     return p == "E:\\modules\\my_office.mo"
+                                                ? std::optional<std::string>("My_Office.mo")
+                                                : std::nullopt;
+                                 }),
               (Lines{"E:\\modules\\My_Office.mo"}));
 
     // Put on the removal list once, also when the user marked it already in another case.
     EXPECT_EQ(WithReplacedFiles({"E:\\MODULES\\Office.mo", "E:\\modules\\games.mo"}, replaced),
-              (Lines{"E:\\MODULES\\Office.mo", "E:\\modules\\games.mo",
-                     "E:\\optional\\Devel.mo"}));
+              (Lines{"E:\\MODULES\\Office.mo", "E:\\modules\\games.mo", "E:\\optional\\Devel.mo"}));
 
     // So the exclude list leaves out the image's copy and the include list grafts the user's.
     FakeFiles fs{{"C:\\new\\office.mo"}};

@@ -390,7 +390,8 @@ namespace {
 // The files of a folder whose names begin with the given text.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& start) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Widen(folder))))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Widen(folder))))
         if (Narrow(entry.path().filename().wstring()).rfind(start, 0) == 0)
             names.push_back(Narrow(entry.path().filename().wstring()));
     return names;
@@ -551,8 +552,9 @@ TEST_F(StalledBuildTest, ASecondPressStartsNothingAndTheNameCannotChange) {
 
     // The tool ends without finishing: a failed run, the old image kept.
     EndStartedProcesses();
-    ASSERT_TRUE(PumpUntil([&] { return !form->Build.JvThreadCreateISO.Running() &&
-                                       Prompts().messages.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return !form->Build.JvThreadCreateISO.Running() && Prompts().messages.size() == 2;
+    }));
     EXPECT_EQ(LastMessage(),
               "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
     EXPECT_EQ(ReadBytes(image), "the image of last week");
