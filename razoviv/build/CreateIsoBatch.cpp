@@ -17,16 +17,6 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-std::string ShortPathOf(const std::string& path) {
-    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        ThrowLastError("Cannot create " + path);
-    file.reset();
-    std::string shortForm = ShortFormOf(path);
-    return shortForm.empty() ? path : shortForm;
-}
-
 std::string CreatePartImage(const std::string& path) {
     // Never an existing file: what is there belongs to somebody else.
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,

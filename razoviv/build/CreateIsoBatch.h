@@ -1,5 +1,5 @@
 #pragma once
-// Writing the build's files: exclude.lst, include.lst, the new image (empty) and CreateISO.bat.
+// Writing the build's files: exclude.lst, include.lst, the part image (empty) and CreateISO.bat.
 #include "razoviv/build/CreateIsoRules.h"
 
 #include <atomic>
@@ -7,10 +7,6 @@
 #include <string>
 
 namespace kelvra::razoviv {
-
-// Creates the file (emptying an existing one) and returns its short 8.3 form. Throws the
-// system's error when the file cannot be created.
-std::string ShortPathOf(const std::string& path);
 
 // Creates the file that mkisofs writes the image into, which must not exist yet, and returns
 // its short 8.3 form. Throws the system's error when it cannot be created.
