@@ -174,6 +174,13 @@ class TMainForm : public ui::Form {
     // unless a test puts its own choices there.
     std::function<void(CreateIsoSnapshot&)> ReadBuildInputs;
     void ReadEarlierPages(CreateIsoSnapshot& s);
+    // The new name is the source image (by the file system's rules) or lies on the source's
+    // drive.
+    bool NewImageIsTheSource(const std::string& name);
+    // Removes the run's part image; toolsJustEnded: a tool ended a moment ago may still make it.
+    void RemovePartImage(const std::string& part, bool toolsJustEnded);
+    // The close request, after the tools have ended: a running build's part image goes.
+    void DiscardRunningBuild();
 
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.

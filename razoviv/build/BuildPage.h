@@ -10,6 +10,9 @@
 #include "ui/Timer.h"
 #include "ui/WorkerThread.h"
 
+#include <atomic>
+#include <string>
+
 namespace kelvra::razoviv {
 
 struct BuildPage {
@@ -23,6 +26,9 @@ struct BuildPage {
     ui::FileDialogRequest JvSaveDialogNewISOName;
     ui::Timer JvTimerCreateISO;         // follows the build's log
     ui::WorkerThread JvThreadCreateISO; // writes CreateISO.bat and runs it
+    // The file the running build writes (empty between runs); it takes the new name on success.
+    std::string partImage;
+    std::atomic<bool> partCreated = false; // by this run (the worker sets it)
     bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 

@@ -6,6 +6,7 @@
 
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
@@ -47,7 +48,62 @@ int Message(HWND owner, const std::string& text, UINT flags) {
     return ui::ShowMessage(owner, text, std::string(kMessageCaption), flags);
 }
 
+std::string FullPathOf(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return path;
+    std::wstring full(n, L'\0');
+    const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(m < n ? m : 0);
+    return full.empty() ? path : Narrow(full);
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+    const std::wstring x = Widen(a), y = Widen(b);
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
+char DriveLetterOf(const std::string& fullPath) {
+    if (fullPath.size() < 2 || fullPath[1] != ':')
+        return '\0';
+    const char c = fullPath[0];
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the existing file can be replaced once the new image is complete: nobody holds it
+// open without letting it go.
+bool Replaceable(const std::string& path) {
+    HANDLE file = CreateFileW(Widen(path).c_str(), DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// The name as the source's drive spells it, when the file is there.
+std::optional<std::string> NameOnDisk(const std::string& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW(Widen(path).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    FindClose(find);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return std::nullopt;
+    return Narrow(found.cFileName);
+}
+
 } // namespace
+
+std::optional<std::string> ImageFileNamed(const std::string& path) {
+    // No wildcard may turn a name into a pattern.
+    if (path.find_first_of("*?") != std::string::npos)
+        return std::nullopt;
+    return NameOnDisk(path);
+}
 
 void TMainForm::BuildPageEntered() {
     JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Next, false);
@@ -66,10 +122,55 @@ void TMainForm::JvComboEditNewISONameButtonClick() {
     std::optional<std::string> chosen = ui::Prompts().ChooseFile(Handle(), request);
     if (!chosen)
         return;
+    // Nothing is deleted here: Create ISO asks before a file is replaced, and replaces it only
+    // with a complete image.
     Build.JvComboEditNewISOName.SetFileName(*chosen);
-    // The dialog has asked whether to replace it.
-    if (FileExists(*chosen) && !DeleteFileW(Widen(*chosen).c_str()))
-        Message(Handle(), "Couldn't delete " + *chosen, MB_OK | MB_ICONERROR);
+}
+
+bool TMainForm::NewImageIsTheSource(const std::string& name) {
+    const std::string full = FullPathOf(name);
+    if (SourceMode != smCdRom) {
+        const std::string source = Source.JvFilenameEditISOFilename.FileName();
+        if (!source.empty() &&
+            (SameNameIgnoringCase(full, FullPathOf(source)) || SameFileOnDisk(name, source)))
+            return true;
+    }
+    // Nothing can be written onto the mounted image or the CD; a name there is a mistake.
+    const char drive = DriveLetterOf(full);
+    const char source = SourceDrive >= 'a' && SourceDrive <= 'z'
+                            ? static_cast<char>(SourceDrive - 'a' + 'A')
+                            : SourceDrive;
+    return drive != '\0' && drive == source;
+}
+
+void TMainForm::RemovePartImage(const std::string& part, bool toolsJustEnded) {
+    if (part.empty())
+        return;
+    if (!toolsJustEnded) {
+        DeleteFileW(Widen(part).c_str());
+        return;
+    }
+    // Under Wine the Linux tool behind a bridge ends a moment after the bridge and may still
+    // create its file: remove it until it stays away.
+    const std::wstring wide = Widen(part);
+    const DWORD start = GetTickCount();
+    DWORD absentSince = start;
+    while (GetTickCount() - start < 5000) {
+        if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(wide.c_str());
+            absentSince = GetTickCount();
+        } else if (GetTickCount() - absentSince >= 600) {
+            break;
+        }
+        Sleep(50);
+    }
+}
+
+void TMainForm::DiscardRunningBuild() {
+    // Called once the tools are ended: the unfinished image goes, the existing file stays.
+    if (Build.partCreated)
+        RemovePartImage(Build.partImage, true);
+    Build.partImage.clear();
 }
 
 CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
@@ -86,34 +187,39 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
     s.rootCopyPresent = RootCopyPresent;
     if (ReadBuildInputs)
         ReadBuildInputs(s);
+    s.removals = WithReplacedFiles(
+        s.removals, ReplacedImageFiles(SourceDrive, s.modules, s.optional, ImageFileNamed));
     return s;
 }
 
 void TMainForm::JvXPButton1Click() {
+    // A press that reaches here during a run (queued before the button greyed) must not ask
+    // about, or empty the log of, the run that goes on.
+    if (Build.JvThreadCreateISO.Running() || !Build.partImage.empty())
+        return;
     const std::string name = Build.JvComboEditNewISOName.FileName();
     if (name.empty()) {
         Message(Handle(), "Please select a new ISO filename first!", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (SourceMode == smFileDisk || SourceMode == smDaemonTools) {
-        if (SourceMode == smFileDisk)
-            SourceDrive = MountDrive;
-        if (name == Source.JvFilenameEditISOFilename.FileName()) {
-            Message(Handle(),
-                    "Please select a different ISO filename\r\nSource and destination file "
-                    "should be different",
-                    MB_OK | MB_ICONINFORMATION);
-            Build.JvComboEditNewISOName.SetFileName("");
-            return;
-        }
-    }
+    if (SourceMode == smFileDisk)
+        SourceDrive = MountDrive;
     if (SourceMode == smCdRom)
         SourceDrive = Source.JvDriveComboCDROM.Drive();
+    if (NewImageIsTheSource(name)) {
+        Message(Handle(),
+                "Please select a different ISO filename\r\nSource and destination file "
+                "should be different",
+                MB_OK | MB_ICONINFORMATION);
+        Build.JvComboEditNewISOName.SetFileName("");
+        return;
+    }
     if (FileExists(name)) {
         if (Message(Handle(), name + " already exists. Overwrite this file?",
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
-        if (!DeleteFileW(Widen(name).c_str())) {
+        // Replaced only by a complete image; a file held by another program could not be.
+        if (!Replaceable(name)) {
             Message(Handle(),
                     "Couldn't remove " + name + ". Probably the file is still in use. \r\n" +
                         "Suggestion: Please press the UmountALL button !",
@@ -151,14 +257,19 @@ void TMainForm::JvXPButton1Click() {
         return;
     }
     CreateIsoInputs = TakeCreateIsoSnapshot();
-    // The worker changes no window itself: the run's start shows here.
+    CreateIsoInputs.partImage = PartImageName(name, FileExists);
+    Build.partImage = CreateIsoInputs.partImage;
+    Build.partCreated = false;
+    // The worker changes no window itself: the run's start shows here. The name stays as it
+    // is until the run has ended: the image takes that name then.
     Build.JvXPButton1.SetEnabled(false);
+    Build.JvComboEditNewISOName.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(true);
     Build.JvThreadCreateISO.Start();
 }
 
 void TMainForm::JvThreadCreateISOExecute() {
-    WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile);
+    WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile, &Build.partCreated);
     ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
 }
 
@@ -166,7 +277,9 @@ void TMainForm::JvTimerCreateISOTimer() {
     if (Build.inTick)
         return;
     Build.inTick = true;
-    const std::int64_t size = DirectorySizeOf(Build.JvComboEditNewISOName.FileName());
+    // During a run the image grows under its part name.
+    const std::int64_t size = DirectorySizeOf(
+        Build.partImage.empty() ? Build.JvComboEditNewISOName.FileName() : Build.partImage);
     Build.JvStaticText1.SetText(FormatByteSize(size));
     Build.JvXPProgressBar1.SetPosition(static_cast<int>(size / 1000));
     try {
@@ -181,15 +294,29 @@ void TMainForm::JvThreadCreateISOFinish() {
     // Also after an error on the worker: the page stays usable.
     Build.JvTimerCreateISO.SetEnabled(false);
     Build.JvXPButton1.SetEnabled(true);
+    Build.JvComboEditNewISOName.SetEnabled(true);
     ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmClose);
+    const std::string part = Build.partImage;
+    // mkisofs was ended by the close request, which goes on to end the program: no verdict
+    // box may hold it open.
+    if (Closing) {
+        DiscardRunningBuild();
+        return;
+    }
     const std::string log = ReadWholeFile(CreateIsoLogFile);
     Build.MemoCreateISO.SetLogText(ToolOutputAsUtf8(log));
     Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;
-    const std::int64_t size = DirectorySizeOf(name);
+    // Only a complete image takes the name, replacing the file the user agreed to lose.
+    const bool made = BuildSucceeded(log, DirectorySizeOf(part)) &&
+                      MoveFileExW(Widen(part).c_str(), Widen(name).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!made && Build.partCreated)
+        RemovePartImage(part, false);
+    Build.partImage.clear();
     // A run shorter than one tick still shows what it made.
-    Build.JvStaticText1.SetText(FormatByteSize(size));
-    if (BuildSucceeded(log, size))
+    Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
+    if (made)
         Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
     else
         Message(Handle(),
@@ -208,7 +335,17 @@ void TMainForm::JvWizardInteriorPage6NextButtonClick(bool& /*stop*/) {
         return;
     Burn.JvEditISOToBurn.SetText(Build.JvComboEditNewISOName.FileName());
     JvStatusBar1.SetSimpleText("Try to get CD recorder info.. ");
-    if (FillRecorderList()) {
+    bool found = false;
+    try {
+        found = FillRecorderList();
+    } catch (const std::exception& e) {
+        // ScanBus.bat could not be written: said as such, and the move goes on as without a
+        // recorder.
+        Message(Handle(), e.what(), MB_OK | MB_ICONERROR);
+        JvStatusBar1.SetSimpleText("Failed.");
+        return;
+    }
+    if (found) {
         JvStatusBar1.SetSimpleText("Done.");
         JvWizardInteriorPage7.SetButtonEnabled(ui::WizardButton::Next, HasSyslinux);
     } else {

@@ -17,9 +17,10 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-std::string ShortPathOf(const std::string& path) {
+std::string CreatePartImage(const std::string& path) {
+    // Never an existing file: what is there belongs to somebody else.
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         ThrowLastError("Cannot create " + path);
     file.reset();
@@ -27,13 +28,16 @@ std::string ShortPathOf(const std::string& path) {
     return shortForm.empty() ? path : shortForm;
 }
 
-void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile) {
+void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFile,
+                         std::atomic<bool>* partCreated) {
     // A run that stops half-way leaves no batch file of an earlier run to be taken for its own.
     DeleteFileW(Widen(batchFile).c_str());
     const FileQueries fs{Exists, ShortFormOf};
     WriteTextFile(s.excludeListFile, ExcludeListLines(s, fs));
     WriteTextFile(s.includeListFile, IncludeListLines(s, fs));
-    const std::string newImageShort = ShortPathOf(s.newImage);
+    const std::string newImageShort = CreatePartImage(s.partImage);
+    if (partCreated)
+        *partCreated = true;
     BatchPaths paths;
     paths.programFolder = BatchPathOf(s.programFolder);
     paths.newImageShort = BatchPathOf(newImageShort);

@@ -66,6 +66,63 @@ std::string ImageFolderOf(std::string_view path) {
     return folder.size() >= 2 ? folder.substr(2) : std::string();
 }
 
+std::string PartImageName(const std::string& newImage,
+                          const std::function<bool(const std::string&)>& exists) {
+    std::string name = newImage + std::string(kPartSuffix);
+    for (int n = 2; exists(name); ++n)
+        name = newImage + std::string(kPartSuffix) + std::to_string(n);
+    return name;
+}
+
+namespace {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
+std::vector<std::string>
+ReplacedImageFiles(char sourceDrive, const std::vector<std::string>& modules,
+                   const std::vector<std::string>& optional,
+                   const std::function<std::optional<std::string>(const std::string&)>& imageName) {
+    std::vector<std::string> replaced;
+    if (sourceDrive == '\0')
+        return replaced;
+    struct Target {
+        const char* folder;
+        const std::vector<std::string>& items;
+    };
+    for (const Target& t : {Target{"modules", modules}, Target{"optional", optional}})
+        for (const std::string& e : t.items) {
+            const std::string folder = std::string(1, sourceDrive) + ":\\" + t.folder + "\\";
+            if (std::optional<std::string> name =
+                    imageName(folder + ImageNameOf(AfterLastBackslash(e))))
+                replaced.push_back(folder + *name);
+        }
+    return replaced;
+}
+
+std::vector<std::string> WithReplacedFiles(std::vector<std::string> removals,
+                                           const std::vector<std::string>& replaced) {
+    for (const std::string& r : replaced) {
+        bool listed = false;
+        for (const std::string& e : removals)
+            listed = listed || SameIgnoringCase(e, r);
+        if (!listed)
+            removals.push_back(r);
+    }
+    return removals;
+}
+
+std::string ReplacesText(std::string_view added, std::string_view imageName) {
+    return ImageNameOf(added) + " replaces the image's " + std::string(imageName);
+}
+
 std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs) {
     std::vector<std::string> lines;
     lines.push_back(UnderRoot(s, "isolinux.bin"));

@@ -2,6 +2,7 @@
 // The image build's files, line by line: exclude.lst, include.lst and CreateISO.bat, and the
 // run's verdict. Everything the writer reads is in one snapshot taken on the UI thread.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,37 @@ struct CreateIsoSnapshot {
     std::string workDir;       // without a trailing backslash
     std::string workRootCopyDir, excludeListFile, includeListFile, xcopyExe;
     std::string newImage; // the new-name field's text
+    std::string partImage; // what mkisofs writes; it takes newImage's name after a good run
     bool rootCopyPresent = false;
     bool rootCopyFieldEnabled = false;
     std::string wallpaper;
     std::vector<std::string> modules, optional, extra; // local files to add
     std::vector<std::string> removals;                 // installed modules on the source drive
 };
+
+// The name mkisofs writes the image under: beside the new image, one that does not exist yet
+// ("new.iso.kelvra-part", then "new.iso.kelvra-part2", ...), so that an existing file of the
+// new name stays until the run has succeeded and nobody else's file is overwritten.
+inline constexpr std::string_view kPartSuffix = ".kelvra-part";
+std::string PartImageName(const std::string& newImage,
+                          const std::function<bool(const std::string&)>& exists);
+
+// The image's files that added modules take the place of: for each module added to /modules
+// or /optional whose name in the image is a file of the source's folder of that name, the
+// source's file (drive, folder and the name as the source spells it: E:\modules\office.mo).
+// imageName(path) gives the name of the file at path as the disk spells it, or nothing.
+// mkisofs refuses two files of one name; whoever adds a module of the image's name means to
+// replace it.
+std::vector<std::string>
+ReplacedImageFiles(char sourceDrive, const std::vector<std::string>& modules,
+                   const std::vector<std::string>& optional,
+                   const std::function<std::optional<std::string>(const std::string&)>& imageName);
+// The removal list with the replaced files added, each once (letter case ignored, as the
+// source drive compares names).
+std::vector<std::string> WithReplacedFiles(std::vector<std::string> removals,
+                                           const std::vector<std::string>& replaced);
+// The status bar's text when an added file replaces one of the image's.
+std::string ReplacesText(std::string_view added, std::string_view imageName);
 
 // What the lists need from the file system.
 struct FileQueries {

@@ -1,6 +1,7 @@
 // The handlers of the module pages: adding files to the lists and taking them back, marking
 // installed files for removal, the tabs, the masks, and hiding files that are listed.
 #include "razoviv/RazovivMainForm.h"
+#include "razoviv/build/CreateIsoBatch.h"
 #include "razoviv/customise/CustomiseInternal.h"
 #include "razoviv/shell/SystemInfo.h"
 
@@ -38,8 +39,22 @@ void HideListed(ui::FileView& view, const std::vector<const std::vector<std::str
 void TMainForm::JvXPButtonAddClick() {
     if (AddedNameRefused(*this, AddModules.JvFileListBox2.FileName()))
         return;
-    if (MoveToList(AddModules.JvFileListBox2, ActiveList(AddModules)))
-        UpdateSizeGauge();
+    if (!MoveToList(AddModules.JvFileListBox2, ActiveList(AddModules)))
+        return;
+    UpdateSizeGauge();
+    // A file of a name the image's folder holds already takes its place in the new image.
+    const char drive = SourceTreeDrive();
+    const std::vector<std::string>& added = ActiveList(AddModules).Items();
+    if (drive == '\0' || added.empty())
+        return;
+    static constexpr const char* kFolders[] = {"modules", "optional", "extra"};
+    const int tab = AddModules.JvPageControl1.TabIndex();
+    const std::string path = added.back();
+    const std::string name = path.substr(path.rfind('\\') + 1);
+    const std::string folder =
+        std::string(1, drive) + ":\\" + kFolders[tab >= 0 && tab < kAddTabCount ? tab : 0] + "\\";
+    if (std::optional<std::string> imageName = ImageFileNamed(folder + ImageNameOf(name)))
+        JvStatusBar1.SetSimpleText(ReplacesText(name, *imageName));
 }
 
 void TMainForm::JvFileListBox2DblClick() {

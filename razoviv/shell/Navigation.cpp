@@ -106,6 +106,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
     EndStartedProcesses();
+    DiscardRunningBuild();
     // The passwords stay only in the new image and on the stick.
     RemoveWorkspaceSecrets();
     // On Windows 95, 98 and ME a mounted image stays mounted.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 using namespace kelvra::razoviv;
@@ -197,6 +198,77 @@ TEST(BuildLists, WallpaperAndRootCopy) {
               (Lines{"E://isolinux.bin", "E://isolinux.boot", "E://isolinux.cfg"}));
     EXPECT_EQ(IncludeListLines(s, fs.Queries()),
               (Lines{"isolinux.bin=./isolinux.bin", "isolinux.cfg=./isolinux.cfg"}));
+}
+
+TEST(BuildLists, AnAddedModuleOfTheImagesNameReplacesItsCopy) {
+    // The source drive E: holds these files, spelled as here; lookups ignore letter case.
+    const std::vector<std::string> onSource = {"E:\\modules\\office.mo", "E:\\optional\\Devel.mo",
+                                               "E:\\extra\\kde.mo"};
+    auto imageName = [&](const std::string& path) -> std::optional<std::string> {
+        for (const std::string& f : onSource) {
+            std::string a = f, b = path;
+            for (char& c : a)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : b)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (a == b)
+                return f.substr(f.rfind('\\') + 1);
+        }
+        return std::nullopt;
+    };
+    const Lines modules = {"C:\\new\\office.mo", "C:\\new\\kde.mo", "C:\\new\\devel.mo"};
+    const Lines optional = {"C:\\new\\DEVEL.MO", "C:\\new\\games.mo"};
+    // Only a name in the same folder of the image counts; the image's spelling is kept.
+    const Lines replaced = ReplacedImageFiles('E', modules, optional, imageName);
+    EXPECT_EQ(replaced, (Lines{"E:\\modules\\office.mo", "E:\\optional\\Devel.mo"}));
+    EXPECT_TRUE(ReplacedImageFiles('\0', modules, optional, imageName).empty());
+    // A name is looked up as it goes into the image.
+    EXPECT_EQ(ReplacedImageFiles('E', {"C:\\x\\my office.mo"}, {},
+                                 [](const std::string& p) {
+                                     return p == "E:\\modules\\my_office.mo"
+                                                ? std::optional<std::string>("My_Office.mo")
+                                                : std::nullopt;
+                                 }),
+              (Lines{"E:\\modules\\My_Office.mo"}));
+
+    // Put on the removal list once, also when the user marked it already in another case.
+    EXPECT_EQ(WithReplacedFiles({"E:\\MODULES\\Office.mo", "E:\\modules\\games.mo"}, replaced),
+              (Lines{"E:\\MODULES\\Office.mo", "E:\\modules\\games.mo", "E:\\optional\\Devel.mo"}));
+
+    // So the exclude list leaves out the image's copy and the include list grafts the user's.
+    FakeFiles fs{{"C:\\new\\office.mo"}};
+    CreateIsoSnapshot s = Snapshot(true);
+    s.modules = {"C:\\new\\office.mo"};
+    s.removals = WithReplacedFiles({}, ReplacedImageFiles('E', s.modules, {}, imageName));
+    EXPECT_EQ(ExcludeListLines(s, fs.Queries()),
+              (Lines{"E://isolinux.bin", "E://isolinux.boot", "E://isolinux.cfg",
+                     "E://modules/office.mo"}));
+    EXPECT_EQ(IncludeListLines(s, fs.Queries()).back(), "/modules/office.mo=C:\\SHORT\\OFFICE.MO");
+
+    EXPECT_EQ(ReplacesText("office (new).mo", "office__new_.mo"),
+              "office__new_.mo replaces the image's office__new_.mo");
+    EXPECT_EQ(ReplacesText("office.mo", "Office.mo"), "office.mo replaces the image's Office.mo");
+}
+
+TEST(BuildRun, ThePartImageIsAFreeNameBesideTheNewImage) {
+    struct Case {
+        std::set<std::string> taken;
+        const char* expected;
+    } cases[] = {
+        {{}, "D:\\out\\new.iso.kelvra-part"},
+        // The new image itself existing changes nothing: it stays until the run succeeded.
+        {{"D:\\out\\new.iso"}, "D:\\out\\new.iso.kelvra-part"},
+        // Somebody's file of that name is never ours to overwrite or remove.
+        {{"D:\\out\\new.iso.kelvra-part"}, "D:\\out\\new.iso.kelvra-part2"},
+        {{"D:\\out\\new.iso.kelvra-part", "D:\\out\\new.iso.kelvra-part2"},
+         "D:\\out\\new.iso.kelvra-part3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(PartImageName("D:\\out\\new.iso",
+                                [&](const std::string& p) { return c.taken.count(p) > 0; }),
+                  c.expected);
+    }
 }
 
 TEST(BuildBatch, WholeFileOnBothFamilies) {

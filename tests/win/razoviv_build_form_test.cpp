@@ -1,10 +1,14 @@
 // The "Create Kelvra" page in-process: real builds through the Mkisofs bridge and
 // genisoimage from a Vrel tree at a drive letter, the checks before a run, the failures, the
 // log follower, and Next.
+#include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
+#include "common/TextFile.h"
 #include "razoviv/build/CreateIsoRules.h"
 #include "razoviv_build_test_support.h"
 
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 using namespace kelvra;
 using namespace kelvra::test;
@@ -131,7 +135,7 @@ TEST_F(BuildPageTest, ChecksBeforeARun) {
     EXPECT_EQ(Prompts().messages[0].text, "Please select a new ISO filename first!");
     EXPECT_FALSE(form->Build.JvThreadCreateISO.Running());
 
-    // The source image itself: refused and the field emptied; another letter case passes.
+    // The source image itself: refused and the field emptied (other spellings: below).
     const std::string source = form->Source.JvFilenameEditISOFilename.FileName();
     Prompts().messages.clear();
     form->Build.JvComboEditNewISOName.SetFileName(source);
@@ -158,7 +162,7 @@ TEST_F(BuildPageTest, ChecksBeforeARun) {
     EXPECT_TRUE(form->JvWizardInteriorPage6.ButtonEnabled(ui::WizardButton::Back));
 }
 
-TEST_F(BuildPageTest, SaveDialogStartsBesideTheSourceAndDeletesAChosenFile) {
+TEST_F(BuildPageTest, SaveDialogStartsBesideTheSourceAndOnlyFillsTheField) {
     form->Build.JvComboEditNewISOName.SetFileName("D:\\old\\proposed.iso");
     Prompts().fileAnswers = {std::nullopt};
     form->Build.JvComboEditNewISOName.BrowseButton().Click();
@@ -170,12 +174,20 @@ TEST_F(BuildPageTest, SaveDialogStartsBesideTheSourceAndDeletesAChosenFile) {
     EXPECT_EQ(r.fileName, "proposed.iso");
     EXPECT_EQ(form->Build.JvComboEditNewISOName.FileName(), "D:\\old\\proposed.iso");
 
+    // An existing file chosen is not deleted: Create ISO asks, and No keeps it.
     const std::string chosen = scratch.path() + "chosen.iso";
-    PutFile(chosen, "replace me");
+    PutFile(chosen, "keep me unless I say so");
     Prompts().fileAnswers = {chosen};
     form->Build.JvComboEditNewISOName.BrowseButton().Click();
     EXPECT_EQ(form->Build.JvComboEditNewISOName.FileName(), chosen);
-    EXPECT_FALSE(FileExists(chosen));
+    EXPECT_EQ(ReadBytes(chosen), "keep me unless I say so");
+    Prompts().messages.clear();
+    Prompts().messageAnswers = {IDNO};
+    form->Build.JvXPButton1.Click();
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_EQ(Prompts().messages[0].text, chosen + " already exists. Overwrite this file?");
+    EXPECT_EQ(ReadBytes(chosen), "keep me unless I say so");
+    EXPECT_FALSE(form->Build.JvThreadCreateISO.Running());
 }
 
 // The new name is typed or chosen, never pasted, cut or copied: the clipboard keys, its
@@ -369,6 +381,226 @@ TEST_F(BuildPageTest, AnOutputInUseCannotBeReplacedAndTheSourcePageIsShown) {
     EXPECT_EQ(form->JvWizard1.ActivePage(), &form->JvWizardInteriorPage2);
     EXPECT_EQ(ReadBytes(busy), "held by another program");
     EXPECT_FALSE(form->Build.JvThreadCreateISO.Running());
+}
+
+} // namespace
+
+namespace {
+
+// The files of a folder whose names begin with the given text.
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& start) {
+    std::vector<std::string> names;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(Widen(folder))))
+        if (Narrow(entry.path().filename().wstring()).rfind(start, 0) == 0)
+            names.push_back(Narrow(entry.path().filename().wstring()));
+    return names;
+}
+
+TEST_F(BuildPageTest, ANewNameThatIsTheSourceInAnySpellingIsRefused) {
+    const std::string source = scratch.path() + "Vrel Source Image.iso";
+    PutFile(source, "the user's only copy");
+    form->Source.JvFilenameEditISOFilename.SetFileName(source);
+    const std::string shortSource = ShortFormOf(source);
+    ASSERT_FALSE(shortSource.empty());
+    ASSERT_NE(shortSource, source);
+    std::string upper = source;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The same file through the drive that Wine gives the whole Unix tree.
+    std::string throughZ = "Z:" + UnixPathOf(source);
+    for (char& c : throughZ)
+        if (c == '/')
+            c = '\\';
+    std::string lowerDrive = drive->Root() + "kelvra.iso";
+    lowerDrive[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowerDrive[0])));
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"other letter case", upper},
+        {"8.3 form", shortSource},
+        {"another path", scratch.Sub("sub") + "..\\Vrel Source Image.iso"},
+        {"another drive", throughZ},
+        {"on the mounted drive", drive->Root() + "kelvra.iso"},
+        {"on the mounted drive, small letter", lowerDrive},
+        {"an existing file of the mounted drive", drive->Root() + "modules\\office.mo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prompts().messages.clear();
+        form->Build.JvComboEditNewISOName.SetFileName(c.name);
+        form->Build.JvXPButton1.Click();
+        ASSERT_EQ(Prompts().messages.size(), 1u) << Prompts().messages.back().text;
+        EXPECT_EQ(Prompts().messages[0].text, "Please select a different ISO filename\r\nSource "
+                                              "and destination file should be different");
+        EXPECT_EQ(Prompts().messages[0].flags, UINT(MB_OK | MB_ICONINFORMATION));
+        EXPECT_EQ(form->Build.JvComboEditNewISOName.FileName(), "");
+        EXPECT_FALSE(form->Build.JvThreadCreateISO.Running());
+        EXPECT_EQ(ReadBytes(source), "the user's only copy");
+        EXPECT_EQ(ReadBytes(drive->Root() + "modules\\office.mo"), "office module");
+        EXPECT_TRUE(FilesStartingWith(scratch.path(), "Vrel Source Image.iso.").empty());
+    }
+}
+
+TEST_F(BuildPageTest, AnExistingImageStaysUntilTheNewOneIsComplete) {
+    const std::string image = scratch.path() + "kelvra.iso";
+    const std::string old = "the image of last week";
+    PutFile(image, old);
+    // Somebody's file under the first part name is not ours to overwrite or remove.
+    const std::string foreign = image + ".kelvra-part";
+    PutFile(foreign, "not the wizard's");
+
+    // Yes, and mkisofs fails (an added file went away): the old image, byte for byte.
+    const std::string gone = scratch.path() + "deleted after listing.mo";
+    form->ReadBuildInputs = [&](CreateIsoSnapshot& s) { s.modules = {gone}; };
+    RunBuild(image);
+    ASSERT_EQ(Prompts().messages.size(), 2u) << LastMessage();
+    EXPECT_EQ(Prompts().messages[0].text, image + " already exists. Overwrite this file?");
+    EXPECT_EQ(LastMessage(),
+              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
+    EXPECT_EQ(ReadBytes(image), old);
+    EXPECT_EQ(ReadBytes(foreign), "not the wizard's");
+    EXPECT_EQ(FilesStartingWith(scratch.path(), "kelvra.iso"),
+              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part"}));
+    // mkisofs was told to write beside it, under a name of its own.
+    EXPECT_EQ(form->CreateIsoInputs.partImage, image + ".kelvra-part2");
+
+    // Yes, and a run that succeeds: the new image under the name, nothing else left.
+    form->ReadBuildInputs = [](CreateIsoSnapshot&) {};
+    RunBuild(image);
+    EXPECT_EQ(LastMessage(), image + " successfully created...")
+        << ReadBytes(form->CreateIsoLogFile).value_or("");
+    EXPECT_TRUE(IsIsoImage(image));
+    EXPECT_TRUE(ImageNames(image, scratch).count("/modules/office.mo"));
+    EXPECT_EQ(ReadBytes(foreign), "not the wizard's");
+    EXPECT_EQ(FilesStartingWith(scratch.path(), "kelvra.iso"),
+              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part"}));
+    // The size shown is the image's.
+    EXPECT_NE(form->Build.JvStaticText1.Text().find("KB"), std::string::npos)
+        << form->Build.JvStaticText1.Text();
+}
+
+TEST_F(BuildPageTest, AModuleOfTheImagesNameTakesItsPlace) {
+    const std::string local = scratch.Sub("newer");
+    PutFile(local + "office.mo", "newer office module");
+    PutFile(local + "devel.mo", "newer devel module");
+    form->ReadBuildInputs = [&](CreateIsoSnapshot& s) {
+        s.modules = {local + "office.mo"};
+        s.optional = {local + "devel.mo"};
+    };
+    const std::string image = scratch.path() + "updated.iso";
+    RunBuild(image);
+    ASSERT_EQ(LastMessage(), image + " successfully created...")
+        << ReadBytes(form->CreateIsoLogFile).value_or("");
+    EXPECT_EQ(ImageFile(image, "/modules/office.mo", scratch), "newer office module");
+    EXPECT_EQ(ImageFile(image, "/optional/devel.mo", scratch), "newer devel module");
+    const std::set<std::string> names = ImageNames(image, scratch);
+    EXPECT_TRUE(names.count("/modules/games.mo"));
+    // The source is read, never changed.
+    EXPECT_EQ(ReadBytes(drive->Root() + "modules\\office.mo"), "office module");
+}
+
+// A run that goes on until it is ended: Mkisofs.exe is a probe that writes a little of its
+// image and waits.
+class StalledBuildTest : public BuildPageTest {
+  protected:
+    void SetUp() override {
+        BuildPageTest::SetUp();
+        CopyFrom(TestProgramFolder() + "kelvra_mkisofs_probe.exe", program.Path() + "Mkisofs.exe");
+    }
+    void TearDown() override {
+        // Whatever a failed check left running.
+        EndStartedProcesses();
+        PumpUntil([&] { return !form->Build.JvThreadCreateISO.Running(); });
+    }
+    // Starts a build over an existing file (answered Yes) and waits until its image grows.
+    void StartOver(const std::string& image) {
+        PutFile(image, "the image of last week");
+        form->Build.JvComboEditNewISOName.SetFileName(image);
+        Prompts().messages.clear();
+        form->Build.JvXPButton1.Click();
+        ASSERT_TRUE(form->Build.JvThreadCreateISO.Running());
+        part = image + ".kelvra-part";
+        ASSERT_TRUE(PumpUntil([&] { return ReadBytes(part).value_or("").size() == 4096; }));
+        ASSERT_EQ(Prompts().messages.size(), 1u);
+    }
+    std::string part;
+};
+
+TEST_F(StalledBuildTest, ASecondPressStartsNothingAndTheNameCannotChange) {
+    const std::string image = scratch.path() + "busy.iso";
+    StartOver(image);
+    // The name and its browse button are greyed for the run.
+    EXPECT_FALSE(IsWindowEnabled(form->Build.JvComboEditNewISOName.Field().Handle()));
+    EXPECT_FALSE(IsWindowEnabled(form->Build.JvComboEditNewISOName.BrowseButton().Handle()));
+    EXPECT_FALSE(form->Build.JvXPButton1.Enabled());
+    // The size follows the image as it grows.
+    form->JvTimerCreateISOTimer();
+    wchar_t size[64] = {};
+    StrFormatByteSizeW(4096, size, 64);
+    EXPECT_EQ(form->Build.JvStaticText1.Text(), Narrow(size));
+    const std::string log = ReadBytes(form->CreateIsoLogFile).value_or("");
+    ASSERT_NE(log.find("probe: writing the image"), std::string::npos);
+
+    // A press that gets through anyway: no question, no new run, the log not emptied.
+    form->JvXPButton1Click();
+    EXPECT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_EQ(ReadBytes(form->CreateIsoLogFile).value_or(""), log);
+    EXPECT_EQ(ReadBytes(part).value_or("").size(), 4096u);
+    EXPECT_EQ(ReadBytes(image), "the image of last week");
+
+    // The tool ends without finishing: a failed run, the old image kept.
+    EndStartedProcesses();
+    ASSERT_TRUE(PumpUntil([&] {
+        return !form->Build.JvThreadCreateISO.Running() && Prompts().messages.size() == 2;
+    }));
+    EXPECT_EQ(LastMessage(),
+              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
+    EXPECT_EQ(ReadBytes(image), "the image of last week");
+    EXPECT_FALSE(FileExists(part));
+    EXPECT_TRUE(IsWindowEnabled(form->Build.JvComboEditNewISOName.Field().Handle()));
+    EXPECT_TRUE(IsWindowEnabled(form->Build.JvComboEditNewISOName.BrowseButton().Handle()));
+}
+
+TEST_F(StalledBuildTest, ClosingDuringABuildShowsNoVerdictAndLeavesNoPartImage) {
+    const std::string image = scratch.path() + "closing.iso";
+    StartOver(image);
+    const std::string source = form->Source.JvFilenameEditISOFilename.FileName();
+    PutFile(source, "the source image");
+    form->EndStartedProcesses = [] { EndStartedProcesses(); };
+    bool canClose = true;
+    form->FormCloseQuery(canClose);
+    EXPECT_TRUE(canClose);
+    ASSERT_EQ(Prompts().messages.size(), 2u);
+    EXPECT_EQ(Prompts().messages[1].text, "Close the Kelvra creator wizard?");
+    EXPECT_EQ(started->kills, (std::vector<std::string>{"program"}));
+    // Gone before the program ends; the image of last week and the source as they were.
+    EXPECT_FALSE(FileExists(part));
+    EXPECT_EQ(ReadBytes(image), "the image of last week");
+    EXPECT_EQ(ReadBytes(source), "the source image");
+
+    // The worker's end finds the program closing: no box.
+    ASSERT_TRUE(PumpUntil([&] { return !form->Build.JvThreadCreateISO.Running(); }));
+    EXPECT_EQ(Prompts().messages.size(), 2u) << LastMessage();
+    EXPECT_FALSE(FileExists(part));
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+TEST_F(BuildPageTest, NextWhenScanBusCannotBeWrittenSaysSoAndMovesOn) {
+    form->JvWizardInteriorPage7.SetEnabled(true);
+    form->ScanBusBatchFile = scratch.path() + "no such folder\\ScanBus.bat";
+    form->Build.JvComboEditNewISOName.SetFileName(scratch.path() + "kelvra.iso");
+    Prompts().messages.clear();
+    bool stop = false;
+    EXPECT_NO_THROW(form->JvWizardInteriorPage6NextButtonClick(stop));
+    EXPECT_FALSE(stop);
+    ASSERT_EQ(Prompts().messages.size(), 1u);
+    EXPECT_NE(Prompts().messages[0].text.find("ScanBus.bat"), std::string::npos)
+        << Prompts().messages[0].text;
+    EXPECT_EQ(Prompts().messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(form->JvStatusBar1.SimpleText(), "Failed.");
 }
 
 } // namespace

@@ -244,6 +244,42 @@ struct OnModulePages : Wizard {
     PrefixDrive mounted{form().MountDrive, DRIVE_CDROM};
 };
 
+TEST(ModulesAdd, AFileOfANameTheImageHoldsSaysItReplacesTheImagesCopy) {
+    OnModulePages p;
+    auto& a = p.add();
+    MakeFile(p.Local("office.mo"));
+    MakeFile(p.Local("devel.mo"));
+    a.JvDirectoryListBox2.Update();
+    const struct {
+        int tab;
+        const char* file;
+        const char* status; // nullptr: the status bar is left as it was
+    } cases[] = {
+        {razoviv::AddModulesPage::TabSheetModDir, "office.mo",
+         "office.mo replaces the image's office.mo"},
+        {razoviv::AddModulesPage::TabSheetModDir, "a.mo", nullptr},
+        // The image's devel.mo lies in /optional, not in /modules.
+        {razoviv::AddModulesPage::TabSheetModDir, "devel.mo", nullptr},
+        {razoviv::AddModulesPage::TabSheetExtraDir, "notes.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        p.ChooseTab(c.tab);
+        p.form().JvStatusBar1.SetSimpleText("before");
+        p.Select(a.JvFileListBox2, c.file);
+        p.Click(a.JvXPButtonAdd);
+        EXPECT_EQ(p.form().JvStatusBar1.SimpleText(), c.status ? c.status : "before");
+    }
+    // Taken back from /modules and put on /optional: there it replaces the image's copy.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetModDir);
+    a.JvListBoxModules.SetItemIndex(a.JvListBoxModules.IndexOf(p.Local("devel.mo")));
+    p.Click(a.JvXPButtonOopsAdd);
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetOptDir);
+    p.Select(a.JvFileListBox2, "devel.mo");
+    p.Click(a.JvXPButtonAdd);
+    EXPECT_EQ(p.form().JvStatusBar1.SimpleText(), "devel.mo replaces the image's devel.mo");
+}
+
 TEST(ModulesAdd, EachTabTakesFilesAndGivesThemBackWithTheGaugeFollowing) {
     OnModulePages p;
     auto& a = p.add();
