@@ -243,7 +243,7 @@ TEST(BuildLists, AnAddedModuleOfTheImagesNameReplacesItsCopy) {
     EXPECT_EQ(ExcludeListLines(s, fs.Queries()),
               (Lines{"E://isolinux.bin", "E://isolinux.boot", "E://isolinux.cfg",
                      "E://modules/office.mo"}));
-    EXPECT_EQ(IncludeListLines(s, fs.Queries()).back(), "/modules/office.mo=C:\\SHORT\\OFFICE.MO");
+    EXPECT_EQ(IncludeListLines(s, fs.Queries()).back(), "/modules/office.mo=C:\\\\SHORT\\\\OFFICE.MO");
 
     EXPECT_EQ(ReplacesText("office (new).mo", "office__new_.mo"),
               "office__new_.mo replaces the image's office__new_.mo");
