@@ -174,7 +174,7 @@ void TMainForm::CreateModulesPages() {
                     r.JvListBox1,
                     {}};
         CreatePanes(page, panes,
-                    {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM, DRIVE_REMOVABLE, DRIVE_RAMDISK},
+                    {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM},
                     " Installed modules", " Modules to be removed", "Remove =>", "<= Add");
         r.JvListBox1.Create(page.At(0, 0, 50, 50));
         // The user moves within the source drive only.

@@ -141,5 +141,41 @@ TEST(MountTexts, StatusAndMessagesAsTheUserReadsThem) {
     EXPECT_NE(unpassable.find("move or rename"), std::string::npos) << "says what to do";
 }
 
+// Another wizard may have mounted at the letter chosen at start-up; the tool is never asked
+// for a letter in use.
+TEST(MountLetter, TheWantedLetterWhileFreeOtherwiseTheFirstFreeFromC) {
+    auto in = [](std::string_view letters) {
+        std::uint32_t mask = 0;
+        for (char c : letters)
+            mask |= std::uint32_t{1} << (c - 'A');
+        return mask;
+    };
+    struct Case {
+        std::string_view inUse;
+        char wanted, letter;
+    };
+    const Case cases[] = {
+        {"ACD", 'E', 'E'},  {"ACDE", 'E', 'F'}, {"ACDEFG", 'E', 'H'},
+        {"ACEF", 'E', 'D'}, // a gap below is taken too
+        {"ACDE", '\0', 'F'}, {"ACD", 'B', 'E'}, // no letter, or a floppy letter, wanted
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 'E', '\0'},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 'Z', 'Z'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MountLetter(in(c.inUse), c.wanted), c.letter)
+            << c.inUse << " wanted " << (c.wanted ? c.wanted : '-');
+}
+
+TEST(MountTexts, WhatIsNotAnIsoOrNotAVrelImageOrElsewhere) {
+    EXPECT_EQ(NotIsoImageMessage(R"(C:\Imagesandom.iso)"),
+              R"(C:\Imagesandom.iso is not an ISO image.)");
+    const std::string status = MountedNotVrelStatus("other.iso", 'F');
+    EXPECT_EQ(status, R"(other.iso is mounted on drive F:\ but is not a Vrel image.)");
+    EXPECT_EQ(status.find("successfully"), std::string::npos);
+    const std::string other = OtherImageMessage(R"(C:\b.iso)", 'G');
+    EXPECT_EQ(other.rfind("Couldn't mount C:\\b.iso.\r\nDrive G: shows another image.", 0), 0u)
+        << other;
+}
+
 } // namespace
 } // namespace kelvra::razoviv
