@@ -275,6 +275,29 @@ TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorWithBspatchsReason) {
     Close();
 }
 
+// A file of the user's that bears bspatch's temporary name: a failing run leaves it as it was
+// (it used to be deleted without a question).
+TEST_F(PatchE2eTest, AFailingRunLeavesAUsersFileOfTheTemporaryName) {
+    const std::string corrupt = work.Sub("corrupt") + "vrel-5.0.6-to-5.0.7.bsdiff";
+    ASSERT_TRUE(WriteBytes(corrupt, "BSDIFF40 but nothing that bspatch can use"));
+    const std::string users = PartialOf(newImage);
+    ASSERT_TRUE(WriteBytes(users, "the user's notes"));
+    StartProgram(work.Sub("program"));
+    ChooseBoth(oldImage, corrupt);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    ASSERT_TRUE(PatchButton().Click());
+    MessageBoxView end = app.WaitForMessageBox(240000);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.text.rfind("The new image " + newImage + " was not created.", 0), 0u)
+        << end.text;
+    EXPECT_TRUE(end.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !end.window; }));
+    EXPECT_EQ(ReadBytes(users), "the user's notes");
+    EXPECT_FALSE(FileExists(users + "2")) << "the run's own file is gone";
+    EXPECT_FALSE(FileExists(newImage));
+    Close();
+}
+
 // An existing result is replaced only when the user says so, and only by a finished image.
 TEST_F(PatchE2eTest, AnExistingResultIsReplacedOnlyAfterYes) {
     StartProgram(work.Sub("program"));
