@@ -209,6 +209,24 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     Close();
 }
 
+// With the temporary folder on a network path both the program and its bspatch bridge work
+// in the system drive's workspace; the bridge used to fail there with a misleading message.
+TEST_F(PatchE2eTest, PatchesWithTheTemporaryFolderOnANetworkPath) {
+    temp = "\\\\kelvra-nowhere\\share\\tmp";
+    StartProgram(work.Sub("program"));
+    ChooseBoth(oldImage, diffFile);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    MessageBoxView end = Patch();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_TRUE(end.Press("OK"));
+    std::optional<std::string> made = ReadBytes(newImage);
+    ASSERT_TRUE(made) << "no new image";
+    EXPECT_TRUE(*made == ReadBytes(SharedImages().newImage)) << "the new image differs";
+    EXPECT_EQ(BatchLines().size(), 32u) << "the workspace is C:\\KelvraTemp";
+    Close();
+}
+
 TEST_F(PatchE2eTest, ADiffFileForAnotherImageIsRefused) {
     const std::string otherImage = work.Sub("other") + "VREL-5.0.6.iso";
     ASSERT_TRUE(CopyTo(oldImage, otherImage));
