@@ -220,6 +220,32 @@ TEST_F(SourceEndToEnd, TwoWizardsNeverShareADriveLetter) {
     EXPECT_FALSE(DriveInUse(a));
 }
 
+// A random file named .iso: Next names it at once and stays on the page, where it used to
+// wait for the mount tool, blame its driver and go on to empty lists.
+TEST_F(SourceEndToEnd, NextWithAFileThatIsNotAnIsoImageNamesItAndStays) {
+    const std::string random = folder_.Sub("downloads") + "vrel-5.0.7.iso";
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(WriteBytes(random, bytes));
+    Window main = StartOnSourcePage();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
+    ASSERT_TRUE(ChooseFile(app_, main.Find("Button", "...", 0), random));
+    ASSERT_TRUE(main.Find("Button", "&Next >").Click());
+    MessageBoxView box = app_.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, random + " is not an ISO image.");
+    EXPECT_EQ(box.icon, MessageIcon::Error) << ToString(box.icon);
+    ASSERT_TRUE(box.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+    EXPECT_TRUE(WaitFor([&] { return main.Find("Button", "Mount").Visible(); }))
+        << "still on Select source";
+    EXPECT_EQ(main.Find("msctls_statusbar32", 0).StatusText(), "Mounting ISO failed...");
+    EXPECT_TRUE(main.Find("Button", "Mount").Enabled());
+    EXPECT_FALSE(main.Find("Button", "Umount").Enabled());
+}
+
 TEST_F(SourceEndToEnd, DaemonToolsPutsTheImageIntoItsVirtualDrive) {
     CreateDirectoryW(kelvra::Widen(kDaemonFolder).c_str(), nullptr);
     ASSERT_FALSE(FileExists(kDaemonTools)) << "Daemon Tools already in the prefix";
