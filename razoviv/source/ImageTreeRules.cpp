@@ -11,6 +11,7 @@ constexpr std::uint64_t kSector = 2048;
 constexpr std::uint64_t kFirstDescriptor = 16;
 // A hostile image must not make us read gigabytes or walk for ever.
 constexpr std::uint32_t kLargestDirectory = 16u << 20;
+constexpr std::uint64_t kMostDirectoryBytes = 64u << 20; // all directories together
 constexpr std::size_t kMostDescriptors = 64;
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -32,9 +33,10 @@ struct Entry {
 
 // The entries of one directory, "." and ".." left out.
 std::optional<std::vector<Entry>> ReadDirectory(const ImageReader& read, std::uint32_t blockSize,
-                                                const Extent& dir) {
-    if (dir.size > kLargestDirectory)
+                                                const Extent& dir, std::uint64_t& budget) {
+    if (dir.size > kLargestDirectory || dir.size > budget)
         return std::nullopt;
+    budget -= dir.size;
     std::vector<unsigned char> data(dir.size);
     if (dir.size && !read(std::uint64_t{dir.block} * blockSize, dir.size, data.data()))
         return std::nullopt;
@@ -88,7 +90,8 @@ std::optional<TreeSizes> ImageTreeSizes(const ImageReader& read) {
     const unsigned char* rootRecord = pvd + 156;
     const Extent root{Le32(rootRecord + 2), Le32(rootRecord + 10)};
 
-    std::optional<std::vector<Entry>> top = ReadDirectory(read, blockSize, root);
+    std::uint64_t budget = kMostDirectoryBytes;
+    std::optional<std::vector<Entry>> top = ReadDirectory(read, blockSize, root, budget);
     if (!top)
         return std::nullopt;
     TreeSizes sizes;
@@ -97,7 +100,7 @@ std::optional<TreeSizes> ImageTreeSizes(const ImageReader& read) {
             sizes.push_back(e.size);
             continue;
         }
-        std::optional<std::vector<Entry>> below = ReadDirectory(read, blockSize, e.extent);
+        std::optional<std::vector<Entry>> below = ReadDirectory(read, blockSize, e.extent, budget);
         if (!below)
             return std::nullopt;
         for (const Entry& f : *below)

@@ -175,5 +175,24 @@ TEST(ImageTreeSizes, NotAnImageOrBrokenRecordsGiveNothing) {
     EXPECT_EQ(SizesOf(noPrimary), std::nullopt);
 }
 
+// Folders that all claim megabytes (read as zeros here, which hold no records): a walk
+// stops at 64 MiB of directories in all rather than read an image's worth of them.
+TEST(ImageTreeSizes, AllDirectoriesTogetherAreReadUpToALimit) {
+    auto sizesWith = [](int folders) {
+        ImageWriter w;
+        std::vector<ImageWriter::Record> records;
+        for (int i = 0; i < folders; ++i)
+            records.push_back({std::string(1, static_cast<char>('A' + i)), 1000, 2u << 20, 0x02});
+        const std::vector<unsigned char> image = w.Image(w.Directory("", records, 2));
+        return ImageTreeSizes([&](std::uint64_t offset, std::size_t n, unsigned char* out) {
+            for (std::size_t i = 0; i < n; ++i)
+                out[i] = offset + i < image.size() ? image[offset + i] : 0;
+            return true;
+        });
+    };
+    EXPECT_EQ(sizesWith(20), TreeSizes{}) << "40 MiB";
+    EXPECT_EQ(sizesWith(40), std::nullopt) << "80 MiB";
+}
+
 } // namespace
 } // namespace kelvra::razoviv
