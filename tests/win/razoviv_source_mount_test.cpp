@@ -463,6 +463,33 @@ TEST_F(SourceMountTest, ALetterTakenDuringTheMountShowsTheOtherImageAndTheNextIs
     EXPECT_EQ(ToolLog(fileDisk_).size(), 2u) << "no unmount of the other drive";
 }
 
+// Without FUSE the bridge unpacks the image and the drive shows that copy: it must pass for
+// the image as well.
+TEST_F(SourceMountTest, AnUnpackedCopyOfTheImageCountsAsTheImage) {
+    const std::string image = temp_.path() + "vrel.iso";
+    ASSERT_TRUE(MakeImage(image, 5));
+    const std::string cache = temp_.Sub("cache");
+    struct Variables {
+        std::string cache;
+        Variables(const std::string& unixCache) : cache(unixCache) {
+            SetEnvironmentVariableW(L"KELVRA_NO_FUSE", L"1");
+            SetEnvironmentVariableW(L"XDG_CACHE_HOME", Widen(cache).c_str());
+        }
+        ~Variables() {
+            SetEnvironmentVariableW(L"KELVRA_NO_FUSE", nullptr);
+            SetEnvironmentVariableW(L"XDG_CACHE_HOME", nullptr);
+        }
+    } noFuse(bridge::UnixPathOf(cache).value_or(""));
+    ASSERT_FALSE(noFuse.cache.empty());
+    Start(Tools::Real);
+    Choose(1, image);
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_TRUE(s_->prompts.messages.empty());
+    ASSERT_TRUE(f_->ImageMounted);
+    EXPECT_EQ(Status(), "vrel.iso successfully mounted on drive " + Root(f_->MountDrive));
+    EXPECT_TRUE(FileExists(cache + "kelvra\\unpacked")) << "unpacked, not mounted with FUSE";
+}
+
 // The source drive list holds what a mounted image or a disc can be: a removable or RAM
 // drive at the mount letter must not pass for the image's drive.
 TEST_F(SourceMountTest, TheSourceDriveListOffersFixedNetworkAndCdDrivesOnly) {
