@@ -235,13 +235,13 @@ void TMainForm::JvXPButtonPatchClick() {
     bool fresh = false;
     for (int number = 1; number <= kTemporaryResultNumbers && !fresh; ++number) {
         run.partialImage = TemporaryResultName(newImage, number);
-        kelvra::Handle made(CreateFileW(Widen(run.partialImage).c_str(), GENERIC_WRITE, 0,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        kelvra::Handle made(CreateFileW(Widen(run.partialImage).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         const DWORD error = made ? ERROR_SUCCESS : GetLastError();
         // A folder that cannot be written is bspatch's to report, with its reason.
-        fresh = made || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
-                         GetFileAttributesW(Widen(run.partialImage).c_str()) ==
-                             INVALID_FILE_ATTRIBUTES);
+        fresh = made ||
+                (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+                 GetFileAttributesW(Widen(run.partialImage).c_str()) == INVALID_FILE_ATTRIBUTES);
     }
     if (!fresh) {
         ui::ShowMessage(Handle(),

@@ -16,8 +16,7 @@ namespace kelvra::razoviv {
 using TreeSizes = std::vector<std::uint64_t>;
 
 // Reads n bytes at offset of the image into out; false when it cannot (past the end too).
-using ImageReader =
-    std::function<bool(std::uint64_t offset, std::size_t n, unsigned char* out)>;
+using ImageReader = std::function<bool(std::uint64_t offset, std::size_t n, unsigned char* out)>;
 
 // From the primary volume descriptor's tree; nothing when the image has none or its records
 // do not hold together. A file recorded in several extents counts once with their sum;

@@ -148,16 +148,16 @@ TEST(Bridge, ATemporaryFolderOnTheNetworkDoesNotStopTheTool) {
     std::optional<BridgeRun> run;
     {
         NetworkTemp network;
-        run = RunBridge(kMkisofsBridge,
-                        {"-quiet", "-R", "-o", image, "-exclude-list", list,
-                         tree.substr(0, tree.size() - 1)},
-                        folder.Path() + "out.txt");
+        run = RunBridge(
+            kMkisofsBridge,
+            {"-quiet", "-R", "-o", image, "-exclude-list", list, tree.substr(0, tree.size() - 1)},
+            folder.Path() + "out.txt");
     }
     ASSERT_TRUE(run);
     EXPECT_EQ(run->exitCode, 0u) << run->output;
     const std::string listing = folder.Path() + "listing.txt";
-    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -f -i \"$1\" > \"$2\"", "sh",
-                                  UnixPath(image), UnixPath(listing)}),
+    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -f -i \"$1\" > \"$2\"", "sh", UnixPath(image),
+                                  UnixPath(listing)}),
               0);
     EXPECT_NE(ReadBytes(listing).value_or("").find("/keep.txt\n"), std::string::npos);
 }

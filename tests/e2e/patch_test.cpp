@@ -306,8 +306,7 @@ TEST_F(PatchE2eTest, AFailingRunLeavesAUsersFileOfTheTemporaryName) {
     ASSERT_TRUE(PatchButton().Click());
     MessageBoxView end = app.WaitForMessageBox(240000);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end.text.rfind("The new image " + newImage + " was not created.", 0), 0u)
-        << end.text;
+    EXPECT_EQ(end.text.rfind("The new image " + newImage + " was not created.", 0), 0u) << end.text;
     EXPECT_TRUE(end.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return !end.window; }));
     EXPECT_EQ(ReadBytes(users), "the user's notes");

@@ -181,8 +181,7 @@ TEST_F(SourceEndToEnd, TwoWizardsNeverShareADriveLetter) {
         if (!main.Find("Button", "ISO-Default").Click() ||
             !ChooseFile(app, main.Find("Button", "...", 0), image) ||
             !WaitFor([&] { return main.Find("Button", "Mount").Enabled(); }) ||
-            !main.Find("Button", "Mount").Click() ||
-            !WaitFor([&] {
+            !main.Find("Button", "Mount").Click() || !WaitFor([&] {
                 return status.StatusText().find(" successfully mounted on drive ") !=
                        std::string::npos;
             }))

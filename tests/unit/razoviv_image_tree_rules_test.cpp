@@ -110,18 +110,15 @@ TEST(ImageTreeSizes, RecordsThatTheSystemsShowDifferentlyOrNotAtAll) {
     };
     const Case cases[] = {
         {"a file in three extents counts once, with their sum",
-         {{"BIG.ISO;1", 0, 4000, 0x80}, {"BIG.ISO;1", 0, 4000, 0x80}, {"BIG.ISO;1", 0, 100, 0},
+         {{"BIG.ISO;1", 0, 4000, 0x80},
+          {"BIG.ISO;1", 0, 4000, 0x80},
+          {"BIG.ISO;1", 0, 100, 0},
           {"A.TXT;1", 0, 5, 0}},
          {5, 8100}},
-        {"an associated file is left out",
-         {{"A.TXT;1", 0, 5, 0x04}, {"A.TXT;1", 0, 6, 0}},
-         {6}},
-        {"a hidden file is shown by the systems",
-         {{"SECRET;1", 0, 9, 0x01}},
-         {9}},
+        {"an associated file is left out", {{"A.TXT;1", 0, 5, 0x04}, {"A.TXT;1", 0, 6, 0}}, {6}},
+        {"a hidden file is shown by the systems", {{"SECRET;1", 0, 9, 0x01}}, {9}},
         {"records that would cross a sector go to the next one",
-         std::vector<ImageWriter::Record>(60, {std::string(30, 'N'), 0, 1, 0}),
-         TreeSizes(60, 1)},
+         std::vector<ImageWriter::Record>(60, {std::string(30, 'N'), 0, 1, 0}), TreeSizes(60, 1)},
         {"an empty root", {}, {}},
     };
     for (const Case& c : cases) {

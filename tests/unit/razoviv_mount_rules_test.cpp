@@ -155,9 +155,12 @@ TEST(MountLetter, TheWantedLetterWhileFreeOtherwiseTheFirstFreeFromC) {
         char wanted, letter;
     };
     const Case cases[] = {
-        {"ACD", 'E', 'E'},  {"ACDE", 'E', 'F'}, {"ACDEFG", 'E', 'H'},
+        {"ACD", 'E', 'E'},
+        {"ACDE", 'E', 'F'},
+        {"ACDEFG", 'E', 'H'},
         {"ACEF", 'E', 'D'}, // a gap below is taken too
-        {"ACDE", '\0', 'F'}, {"ACD", 'B', 'E'}, // no letter, or a floppy letter, wanted
+        {"ACDE", '\0', 'F'},
+        {"ACD", 'B', 'E'}, // no letter, or a floppy letter, wanted
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 'E', '\0'},
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", 'Z', 'Z'},
     };

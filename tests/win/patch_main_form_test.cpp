@@ -411,8 +411,8 @@ TEST_F(PatchRunTest, AUsersFileOfTheTemporaryNameIsNeitherWrittenNorRemoved) {
             << "bspatch is told to write the numbered file";
         EXPECT_EQ(test::ReadBytes(users), "the user's own file");
         EXPECT_FALSE(test::FileExists(numbered));
-        EXPECT_EQ(test::ReadBytes(newImage), c.written ? std::optional<std::string>("new")
-                                                       : std::nullopt);
+        EXPECT_EQ(test::ReadBytes(newImage),
+                  c.written ? std::optional<std::string>("new") : std::nullopt);
         EXPECT_EQ(end.flags & MB_ICONMASK, UINT(c.written ? MB_ICONINFORMATION : MB_ICONERROR));
     }
 }

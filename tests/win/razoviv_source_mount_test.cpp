@@ -242,7 +242,8 @@ TEST_F(SourceMountTest, AnImageWithoutAVrelTreeStaysMountedAndKeepsNextDisabled)
     EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(FileExists(Root(drive) + "readme.txt")) << "the image stays mounted";
     EXPECT_EQ(f_->DistroKind, 0);
-    EXPECT_EQ(Status(), "other.iso is mounted on drive " + Root(drive) + " but is not a Vrel image.");
+    EXPECT_EQ(Status(),
+              "other.iso is mounted on drive " + Root(drive) + " but is not a Vrel image.");
     // Burn this ISO is offered (cdrecord is there), USB Stick is not.
     EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, true, false, false, true, false}));
 

@@ -124,10 +124,10 @@ std::optional<std::string> TranslatePath(const std::wstring& full) {
 
 // A temporary folder on a network path (\\server\share\tmp) has no Unix name under Wine.
 std::wstring RunFilesFolder() {
-    const std::wstring work = Widen(patch::WorkDirFor(
-        patch::TemporaryFolderFrom(EnvironmentVariable(L"TMP"), EnvironmentVariable(L"TEMP"),
-                                   CurrentFolder()),
-        SystemFolder()));
+    const std::wstring work = Widen(
+        patch::WorkDirFor(patch::TemporaryFolderFrom(EnvironmentVariable(L"TMP"),
+                                                     EnvironmentVariable(L"TEMP"), CurrentFolder()),
+                          SystemFolder()));
     if (!IsFolder(work))
         CreateDirectoryW(work.c_str(), nullptr);
     if (IsFolder(work))

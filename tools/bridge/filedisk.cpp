@@ -61,7 +61,8 @@ int UnmountAll(const State& state) {
 // wizards that chose it at the same time) do not both go ahead; Wine deletes it when this
 // process ends, however it ends.
 kelvra::Handle ClaimLetter(const State& state, char letter) {
-    const std::wstring path = kelvra::Widen(DosPathOf(state.Medium(letter) + ".claim").value_or(""));
+    const std::wstring path =
+        kelvra::Widen(DosPathOf(state.Medium(letter) + ".claim").value_or(""));
     return kelvra::Handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
