@@ -28,10 +28,13 @@ char MountLetter(std::uint32_t drivesInUse, char wanted) {
     return FreeDriveLetter(drivesInUse);
 }
 
-char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after) {
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
-            return static_cast<char>(kFirstProbedDrive + i);
+char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after,
+                       const std::function<bool(char)>& showsImage) {
+    for (size_t i = 0; i < before.size(); ++i) {
+        const char letter = static_cast<char>(kFirstProbedDrive + i);
+        if (before[i] != after[i] && (!showsImage || showsImage(letter)))
+            return letter;
+    }
     return '\0';
 }
 

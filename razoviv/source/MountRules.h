@@ -4,6 +4,7 @@
 // the texts shown.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,11 @@ inline constexpr int kMountLetterTries = 4;
 // Readiness of the drives D: to Z: (index 0 is D:): the drive's total size could be read.
 inline constexpr char kFirstProbedDrive = 'D';
 using DriveReadiness = std::array<bool, 23>;
-// The first letter from D: upward whose readiness differs; NUL when none does.
-char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after);
+// The first letter from D: upward whose readiness differs; NUL when none does. With
+// showsImage, the first such letter that shows the image: a disc put into another drive
+// meanwhile is not taken for it.
+char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after,
+                       const std::function<bool(char)>& showsImage = {});
 
 // What "Select source" offers, as the mount actions leave it.
 struct MountControls {

@@ -103,8 +103,9 @@ void TMainForm::MountImage(char drive, const std::string& imagePath) {
                     kToolTimeLimitSeconds);
         Sleep(200);
         ImageMounted = true;
-        // The image went into one of the tool's own drives; it is the one that changed.
-        const char found = FirstChangedDrive(before, ProbeDrives());
+        // The image went into one of the tool's own drives: one that changed and shows it.
+        const char found = FirstChangedDrive(
+            before, ProbeDrives(), [&](char letter) { return DriveHoldsImage(letter, imagePath); });
         if (found == '\0') {
             ImageMounted = false;
             return;

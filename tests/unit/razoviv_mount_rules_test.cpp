@@ -78,6 +78,26 @@ TEST(DaemonToolsDrive, TheFirstLetterWhoseReadinessChangedFromDUpward) {
             << c.before << " -> " << c.after;
 }
 
+// Asked which changed drive shows the image, a disc put into D: meanwhile no longer passes
+// for the image in the virtual drive E:.
+TEST(DaemonToolsDrive, TheFirstChangedLetterThatShowsTheImage) {
+    struct Case {
+        std::string_view before, after, showing;
+        char found;
+    };
+    const Case cases[] = {
+        {"", "DE", "E", 'E'}, // D: got a disc, E: the image
+        {"", "DE", "DE", 'D'},
+        {"", "DE", "", '\0'}, // neither shows it: no drive of the image
+        {"", "D", "E", '\0'}, // E: shows it but did not change: it was there before
+    };
+    for (const Case& c : cases) {
+        auto shows = [&](char letter) { return c.showing.find(letter) != std::string::npos; };
+        EXPECT_EQ(FirstChangedDrive(Ready(c.before), Ready(c.after), shows), c.found)
+            << c.before << " -> " << c.after << " showing " << c.showing;
+    }
+}
+
 TEST(MountStateTable, ButtonsGroupAndNextAfterEachAction) {
     const MountControls start{};
     const MountedImage vrelFileDisk{ImageTool::FileDisk, true, true, true};
@@ -170,8 +190,10 @@ TEST(MountLetter, TheWantedLetterWhileFreeOtherwiseTheFirstFreeFromC) {
 }
 
 TEST(MountTexts, WhatIsNotAnIsoOrNotAVrelImageOrElsewhere) {
-    EXPECT_EQ(NotIsoImageMessage(R"(C:\Imagesandom.iso)"),
-              R"(C:\Imagesandom.iso is not an ISO image.)");
+    EXPECT_EQ(NotIsoImageMessage(R"(C:\Images
+andom.iso)"),
+              R"(C:\Images
+andom.iso is not an ISO image.)");
     const std::string status = MountedNotVrelStatus("other.iso", 'F');
     EXPECT_EQ(status, R"(other.iso is mounted on drive F:\ but is not a Vrel image.)");
     EXPECT_EQ(status.find("successfully"), std::string::npos);
