@@ -464,6 +464,40 @@ TEST_F(SourceMountTest, ALetterTakenDuringTheMountShowsTheOtherImageAndTheNextIs
     EXPECT_EQ(ToolLog(fileDisk_).size(), 2u) << "no unmount of the other drive";
 }
 
+// Every letter tried is taken by another image first: the request says so, without blaming
+// the driver or retrying, and nothing counts as mounted.
+TEST_F(SourceMountTest, WhenEveryLetterShowsAnotherImageTheRequestSaysSo) {
+    const std::string mine = temp_.path() + "mine.iso";
+    ASSERT_TRUE(MakeImage(mine, 5));
+    Start(Tools::Real);
+    ASSERT_TRUE(CopyFileW(Widen(fileDisk_).c_str(),
+                          Widen(folder_->Path() + "RealFileDisk.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Widen(test::TestProgramFolder() + "kelvra_race_filedisk.exe").c_str(),
+                          Widen(fileDisk_).c_str(), FALSE));
+    ASSERT_TRUE(MakeImage(fileDisk_ + ".other", 4));
+    test::WriteBytes(fileDisk_ + ".always", "");
+
+    Choose(1, mine);
+    f_->JvWizard1.SetActivePage(f_->JvWizardInteriorPage2);
+    SendMessageW(f_->JvWizard1.ButtonOf(WizardButton::Next).Handle(), BM_CLICK, 0, 0);
+    const std::vector<std::string> calls = ToolLog(fileDisk_);
+    ASSERT_EQ(calls.size(), 4u) << "four letters tried";
+    const std::string last = calls.back().substr(calls.back().size() - 2);
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              "Couldn't mount " + mine + ".\r\nDrive " + last +
+                  " shows another image. Please close the other program that mounts images "
+                  "there, or unmount that image, and try again.");
+    EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Status(), "Mounting ISO failed...");
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_EQ(f_->MountAttempts, 1) << "no driver installed, no repeated request";
+    EXPECT_EQ(f_->JvWizard1.ActivePage(), &f_->JvWizardInteriorPage2) << "Next stays";
+    for (const std::string& call : calls)
+        EXPECT_TRUE(FileExists(call.substr(call.size() - 2) + "\\base\\bin.img"))
+            << call << ": the other image is left where it is";
+}
+
 // Without FUSE the bridge unpacks the image and the drive shows that copy: it must pass for
 // the image as well.
 TEST_F(SourceMountTest, AnUnpackedCopyOfTheImageCountsAsTheImage) {

@@ -1,7 +1,7 @@
 // Stand-in for FileDisk.exe that loses a race once: the first "/mount IMAGE /cd X:" mounts
 // "<own path>.other" at X: instead, as another wizard that took the same free letter a moment
-// earlier would; every other call goes to "<own folder>\RealFileDisk.exe" unchanged. Notes
-// each call in "<own path>.log".
+// earlier would (every mount, while "<own path>.always" exists); every other call goes to
+// "<own folder>\RealFileDisk.exe" unchanged. Notes each call in "<own path>.log".
 #include "common/Unicode.h"
 
 #include <windows.h>
@@ -50,7 +50,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring real = Quoted(folder + L"RealFileDisk.exe");
     const bool mount = argc == 5 && lstrcmpiW(argv[1], L"/mount") == 0;
     const std::wstring raced = self + L".raced";
-    if (mount && GetFileAttributesW(raced.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const bool always = GetFileAttributesW((self + L".always").c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (mount && (always || GetFileAttributesW(raced.c_str()) == INVALID_FILE_ATTRIBUTES)) {
         CloseHandle(CreateFileW(raced.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
         return static_cast<int>(
             Run(real + L" /mount " + Quoted(self + L".other") + L" /cd " + argv[4]));
