@@ -230,7 +230,26 @@ void TMainForm::JvXPButtonPatchClick() {
     RunRecord run;
     run.oldImage = oldImage;
     run.newImage = newImage;
-    run.partialImage = TemporaryResultName(newImage);
+    // bspatch writes under a name that no file has yet, made here so that it is this run's
+    // own: a file of the user's that happens to bear the name is never written or removed.
+    bool fresh = false;
+    for (int number = 1; number <= kTemporaryResultNumbers && !fresh; ++number) {
+        run.partialImage = TemporaryResultName(newImage, number);
+        kelvra::Handle made(CreateFileW(Widen(run.partialImage).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = made ? ERROR_SUCCESS : GetLastError();
+        // A folder that cannot be written is bspatch's to report, with its reason.
+        fresh = made ||
+                (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+                 GetFileAttributesW(Widen(run.partialImage).c_str()) == INVALID_FILE_ATTRIBUTES);
+    }
+    if (!fresh) {
+        ui::ShowMessage(Handle(),
+                        FailureMessage(newImage, "Every temporary name beside it is taken (" +
+                                                     TemporaryResultName(newImage) + " ...)."),
+                        std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
+        return;
+    }
     run.logFile = WorkDir + PatchLogName(slot);
     run.before = StampOf(run.partialImage);
     try {
@@ -242,6 +261,7 @@ void TMainForm::JvXPButtonPatchClick() {
     } catch (const std::exception& e) {
         // The slot's file is ours (no running KelvraPatch holds it): no batch file is left.
         DeleteFileW(Widen(PatchIsoBatchFile).c_str());
+        DeleteFileW(Widen(run.partialImage).c_str()); // made by this run
         ui::ShowMessage(Handle(), e.what(), std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
         return;
     }

@@ -134,8 +134,8 @@ ChoiceOutcome AfterChoiceChanged(const PatchChoices& choices) {
     return out;
 }
 
-std::string TemporaryResultName(std::string_view newImage) {
-    return std::string(newImage) + ".kelvra-part";
+std::string TemporaryResultName(std::string_view newImage, int number) {
+    return std::string(newImage) + ".kelvra-part" + (number > 1 ? std::to_string(number) : "");
 }
 
 std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,

@@ -62,8 +62,11 @@ struct ChoiceOutcome {
 ChoiceOutcome AfterChoiceChanged(const PatchChoices& choices);
 
 // bspatch writes here, beside the new image; the name is given to the new image only when
-// the run succeeded.
-std::string TemporaryResultName(std::string_view newImage);
+// the run succeeded. A file of that name may be the user's: the run takes the first number
+// (1, 2, ...) whose name does not exist yet; number 1 has no digit.
+std::string TemporaryResultName(std::string_view newImage, int number = 1);
+// Numbers a run tries before it gives up.
+inline constexpr int kTemporaryResultNumbers = 99;
 
 // TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
 // otherwise.

@@ -97,9 +97,12 @@ class TMainForm : public ui::Form {
     void JvXPButtonuMountAllClick();
     // Before the image field's file dialog opens.
     void JvFilenameEditISOFilenameButtonClick();
-    // Mounts the image at the drive with the tool of SourceMode.
+    // Mounts the image at the drive with the tool of SourceMode. FileDisk takes the next free
+    // letter when the drive is in use, and the image counts as mounted (at MountDrive, also
+    // SourceDrive) only when the drive shows it.
     void MountImage(char drive, const std::string& imagePath);
-    // Unmounts with the tool of SourceMode; the drive '*' stands for every image.
+    // Unmounts with the tool of SourceMode; the drive '*' stands for every image. FileDisk is
+    // asked only for the drive this wizard mounted.
     void UnmountImage(char drive);
 
     // ---- customise: module lists and gauge (customise/)
@@ -267,6 +270,8 @@ class TMainForm : public ui::Form {
     char localBrowserDrive_ = '\0';
     std::string localBrowserFolder_;
     bool startupFailed_ = false;
+    // The last FileDisk mount made a drive that shows another image (NUL: it did not).
+    char otherImageDrive_ = '\0';
 };
 
 } // namespace kelvra::razoviv

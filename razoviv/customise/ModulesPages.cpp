@@ -173,9 +173,8 @@ void TMainForm::CreateModulesPages() {
                     r.Panel21,
                     r.JvListBox1,
                     {}};
-        CreatePanes(page, panes,
-                    {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM, DRIVE_REMOVABLE, DRIVE_RAMDISK},
-                    " Installed modules", " Modules to be removed", "Remove =>", "<= Add");
+        CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM}, " Installed modules",
+                    " Modules to be removed", "Remove =>", "<= Add");
         r.JvListBox1.Create(page.At(0, 0, 50, 50));
         // The user moves within the source drive only.
         r.JvDriveCombo1.SetEnabled(false);

@@ -1,5 +1,7 @@
 #include "razoviv/source/MountRules.h"
 
+#include "razoviv/shell/StartupRules.h"
+
 namespace kelvra::razoviv {
 
 std::string MountParameters(ImageTool tool, std::string_view imagePath, char drive) {
@@ -20,10 +22,19 @@ bool RepeatMountRequest(bool installerFinished, std::int32_t mountAttempts) {
     return installerFinished && mountAttempts <= kLastRepeatedAttempt;
 }
 
-char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after) {
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
-            return static_cast<char>(kFirstProbedDrive + i);
+char MountLetter(std::uint32_t drivesInUse, char wanted) {
+    if (wanted >= 'C' && wanted <= 'Z' && !(drivesInUse & (std::uint32_t{1} << (wanted - 'A'))))
+        return wanted;
+    return FreeDriveLetter(drivesInUse);
+}
+
+char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after,
+                       const std::function<bool(char)>& showsImage) {
+    for (size_t i = 0; i < before.size(); ++i) {
+        const char letter = static_cast<char>(kFirstProbedDrive + i);
+        if (before[i] != after[i] && (!showsImage || showsImage(letter)))
+            return letter;
+    }
     return '\0';
 }
 
@@ -77,6 +88,20 @@ std::string MountedStatus(std::string_view fileName, char drive) {
 std::string NotVrelImageMessage(std::string_view imagePath) {
     return std::string(imagePath) +
            " doesn't seems to be a Vrel ISO image or one of his derivatives!";
+}
+
+std::string MountedNotVrelStatus(std::string_view fileName, char drive) {
+    return std::string(fileName) + " is mounted on drive " + drive + ":\\ but is not a Vrel image.";
+}
+
+std::string NotIsoImageMessage(std::string_view imagePath) {
+    return std::string(imagePath) + " is not an ISO image.";
+}
+
+std::string OtherImageMessage(std::string_view imagePath, char drive) {
+    return "Couldn't mount " + std::string(imagePath) + ".\r\nDrive " + drive +
+           ": shows another image. Please close the other program that mounts images there, "
+           "or unmount that image, and try again.";
 }
 
 std::string MountFailedMessage(ImageTool tool) {

@@ -4,6 +4,7 @@
 // the texts shown.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,22 @@ inline constexpr std::string_view kDriverInstallerParameters =
 inline constexpr std::int32_t kLastRepeatedAttempt = 5;
 bool RepeatMountRequest(bool installerFinished, std::int32_t mountAttempts);
 
+// The letter a FileDisk mount tries: the wanted one while it is free, otherwise the first free
+// letter from C: upward (bit n of drivesInUse is letter 'A' + n); NUL when none is free.
+// Another wizard may have mounted its image at the letter chosen at start-up.
+char MountLetter(std::uint32_t drivesInUse, char wanted);
+// Letters one request tries when each shows another image after the mount (two wizards
+// mounting at once take the same free letter, and only one of them gets it).
+inline constexpr int kMountLetterTries = 4;
+
 // Readiness of the drives D: to Z: (index 0 is D:): the drive's total size could be read.
 inline constexpr char kFirstProbedDrive = 'D';
 using DriveReadiness = std::array<bool, 23>;
-// The first letter from D: upward whose readiness differs; NUL when none does.
-char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after);
+// The first letter from D: upward whose readiness differs; NUL when none does. With
+// showsImage, the first such letter that shows the image: a disc put into another drive
+// meanwhile is not taken for it.
+char FirstChangedDrive(const DriveReadiness& before, const DriveReadiness& after,
+                       const std::function<bool(char)>& showsImage = {});
 
 // What "Select source" offers, as the mount actions leave it.
 struct MountControls {
@@ -66,6 +78,12 @@ inline constexpr std::string_view kUnmountedStatus = "Done...";
 std::string MountingStatus(ImageTool tool, std::string_view fileName, char drive);
 std::string MountedStatus(std::string_view fileName, char drive);
 std::string NotVrelImageMessage(std::string_view imagePath);
+// The status beside that message: mounted, but nothing to go on with.
+std::string MountedNotVrelStatus(std::string_view fileName, char drive);
+// The file has no ISO 9660 volume descriptor; no mount tool is started for it.
+std::string NotIsoImageMessage(std::string_view imagePath);
+// The drive the image was mounted at shows another image.
+std::string OtherImageMessage(std::string_view imagePath, char drive);
 std::string MountFailedMessage(ImageTool tool);
 // The image's path holds a character that the tools' code page cannot carry.
 std::string UnpassablePathMessage(std::string_view imagePath);

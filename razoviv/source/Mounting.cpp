@@ -4,9 +4,12 @@
 
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
+#include "razoviv/shell/SystemInfo.h"
+#include "razoviv/source/ImageOnDrive.h"
 #include "razoviv/source/MountRules.h"
 #include "ui/Prompt.h"
 
@@ -78,28 +81,31 @@ void ApplyMountControls(TMainForm& f, const MountControls& c) {
 } // namespace
 
 void TMainForm::MountImage(char drive, const std::string& imagePath) {
+    otherImageDrive_ = '\0';
     if (drive == '\0' || imagePath.empty() || SourceMode == smCdRom)
         return;
-    UnmountImage(drive);
+    const ImageTool tool = ToolOf(SourceMode);
+    if (tool == ImageTool::DaemonTools)
+        UnmountImage(drive);
+    else if (ImageMounted)
+        // Only our own image goes: the letter may be another program's drive by now.
+        UnmountImage(MountDrive);
     const std::string shortPath = ShortPathOf(imagePath);
     if (!PassableToTools(shortPath))
         return; // the mount request has said why
-    const ImageTool tool = ToolOf(SourceMode);
     const std::string program =
         tool == ImageTool::DaemonTools ? DaemonToolsExe : ProgramFolder() + "FileDisk.exe";
     ui::DriveCombo& sourceDrives = RemoveModules.JvDriveCombo1;
 
-    DriveReadiness before{};
-    if (tool == ImageTool::DaemonTools)
-        before = ProbeDrives();
-    ExecAndWait(program, MountParameters(tool, shortPath, drive), SW_HIDE, true,
-                kToolTimeLimitSeconds);
-    Sleep(200);
-    ImageMounted = true;
-
     if (tool == ImageTool::DaemonTools) {
-        // The image went into one of the tool's own drives; it is the one that changed.
-        const char found = FirstChangedDrive(before, ProbeDrives());
+        const DriveReadiness before = ProbeDrives();
+        ExecAndWait(program, MountParameters(tool, shortPath, drive), SW_HIDE, true,
+                    kToolTimeLimitSeconds);
+        Sleep(200);
+        ImageMounted = true;
+        // The image went into one of the tool's own drives: one that changed and shows it.
+        const char found = FirstChangedDrive(
+            before, ProbeDrives(), [&](char letter) { return DriveHoldsImage(letter, imagePath); });
         if (found == '\0') {
             ImageMounted = false;
             return;
@@ -110,10 +116,40 @@ void TMainForm::MountImage(char drive, const std::string& imagePath) {
         sourceDrives.Refresh();
         return;
     }
-    // Selecting works only when the drive now exists as a fixed, network or CD drive.
-    sourceDrives.Refresh();
-    sourceDrives.SetDrive(drive);
-    sourceDrives.Refresh();
+
+    // Another wizard may hold the letter, or take it while we mount: then the tool refuses
+    // it, or the drive shows the other image, and the next free letter is tried. A drive is
+    // ours only when it shows our image.
+    ImageMounted = false;
+    std::uint32_t tried = 0;
+    for (int i = 0; i < kMountLetterTries; ++i) {
+        const char letter = MountLetter(sysinfo::DrivesInUse() | tried, drive);
+        if (letter == '\0')
+            return;
+        tried |= std::uint32_t{1} << (letter - 'A');
+        ExecAndWait(program, MountParameters(tool, shortPath, letter), SW_HIDE, true,
+                    kToolTimeLimitSeconds);
+        Sleep(200);
+        if (!(sysinfo::DrivesInUse() & (std::uint32_t{1} << (letter - 'A'))))
+            return; // the tool failed
+        if (!DriveHoldsImage(letter, imagePath)) {
+            otherImageDrive_ = letter;
+            continue;
+        }
+        // Selecting works only when the drive is a fixed, network or CD drive.
+        sourceDrives.Refresh();
+        const bool listed = sourceDrives.SetDrive(letter);
+        sourceDrives.Refresh();
+        if (!listed) {
+            otherImageDrive_ = letter;
+            continue;
+        }
+        otherImageDrive_ = '\0';
+        ImageMounted = true;
+        MountDrive = letter;
+        SourceDrive = letter;
+        return;
+    }
 }
 
 void TMainForm::UnmountImage(char drive) {
@@ -122,7 +158,8 @@ void TMainForm::UnmountImage(char drive) {
     // The source-side lists let go of the image's drive first.
     RemoveModules.JvDriveCombo1.SetDrive(SystemDrive);
     RemoveModules.JvDriveCombo1.Refresh();
-    if (SourceMode != smCdRom) {
+    const bool ours = drive == kAllImages || (ImageMounted && drive == MountDrive);
+    if (SourceMode == smDaemonTools || (SourceMode == smFileDisk && ours)) {
         const ImageTool tool = ToolOf(SourceMode);
         const std::string program =
             tool == ImageTool::DaemonTools ? DaemonToolsExe : ProgramFolder() + "FileDisk.exe";
@@ -149,26 +186,41 @@ void TMainForm::JvXPButtonMountClick() {
         ui::ShowMessage(Handle(), UnpassablePathMessage(image), caption, MB_OK | MB_ICONERROR);
         return;
     }
+    if (SourceMode != smCdRom && !IsIsoImage(image)) {
+        // A mount tool would fail slowly and blame its driver.
+        JvStatusBar1.SetSimpleText(std::string(kMountFailedStatus));
+        ApplyMountControls(*this, AfterFailedMount(ReadMountControls(*this)));
+        ui::ShowMessage(Handle(), NotIsoImageMessage(image), caption, MB_OK | MB_ICONERROR);
+        return;
+    }
     const ImageTool tool = ToolOf(SourceMode);
     const std::string fileName = FileNameOf(image);
-    JvStatusBar1.SetSimpleText(MountingStatus(tool, fileName, MountDrive));
-    MountImage(MountDrive, image);
+    const char letter = tool == ImageTool::FileDisk && !ImageMounted
+                            ? MountLetter(sysinfo::DrivesInUse(), MountDrive)
+                            : MountDrive;
+    JvStatusBar1.SetSimpleText(MountingStatus(tool, fileName, letter));
+    MountImage(letter, image);
 
-    const bool mounted =
-        tool == ImageTool::FileDisk
-            ? MountDrive != '\0' && RemoveModules.JvDriveCombo1.Drive() == MountDrive
-            : ImageMounted;
-    if (mounted) {
+    if (ImageMounted) {
         const char imageDrive =
             tool == ImageTool::FileDisk ? MountDrive : RemoveModules.JvDriveCombo1.Drive();
-        JvStatusBar1.SetSimpleText(MountedStatus(fileName, imageDrive));
         DetectDistroKind(imageDrive);
+        JvStatusBar1.SetSimpleText(DistroKind != 0 ? MountedStatus(fileName, imageDrive)
+                                                   : MountedNotVrelStatus(fileName, imageDrive));
         ApplyMountControls(*this,
                            AfterMount(ReadMountControls(*this),
                                       {tool, DistroKind != 0, JvWizardInteriorPage7.Enabled(),
                                        JvWizardInteriorPage9.Enabled()}));
         if (DistroKind == 0)
             ui::ShowMessage(Handle(), NotVrelImageMessage(image), caption, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (otherImageDrive_ != '\0') {
+        // The tool worked; the letters were taken. No driver to install, nothing to retry.
+        JvStatusBar1.SetSimpleText(std::string(kMountFailedStatus));
+        ApplyMountControls(*this, AfterFailedMount(ReadMountControls(*this)));
+        ui::ShowMessage(Handle(), OtherImageMessage(image, otherImageDrive_), caption,
+                        MB_OK | MB_ICONERROR);
         return;
     }
 

@@ -28,9 +28,15 @@ void TMainForm::JvWizardInteriorPage2NextButtonClick(bool& /*stop*/) {
             stayOnPage("Please select an ISO file first or download one from the internet..");
             return;
         }
-        // Whatever the mount's outcome, the wizard goes on; the lists follow DistroKind.
         if (!ImageMounted)
             JvXPButtonMountClick();
+        // Without our image at a drive the module pages would show whatever that letter
+        // holds (another program's image, nothing). The mount request has said why.
+        if (!ImageMounted) {
+            JvWizard1.SetActivePage(JvWizardInteriorPage1);
+            return;
+        }
+        // A mounted image that is not a Vrel image goes on; the lists follow DistroKind.
         showSourceFolder(SourceMode == smFileDisk ? MountDrive
                                                   : RemoveModules.JvDriveCombo1.Drive());
         AddModules.JvDirectoryListBox2.SetDirectory(FolderOf(image));

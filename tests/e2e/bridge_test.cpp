@@ -12,6 +12,7 @@ namespace {
 
 const std::string kArgsBridge = DosPath(KELVRA_E2E_BIN_DIR "/kelvra_args_bridge.exe");
 const std::string kSleepBridge = DosPath(KELVRA_E2E_BIN_DIR "/kelvra_sleep_bridge.exe");
+const std::string kMkisofsBridge = DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe");
 
 // What the test tool prints for one argument.
 std::string PrintedLine(const std::string& windowsPath) {
@@ -115,6 +116,50 @@ TEST(Bridge, RunUnixReportsTheStatusOrNothingWhenTheProgramCannotRun) {
     EXPECT_EQ(RunUnix("/bin/sh", {"-c", "exit 7"}), 7);
     EXPECT_EQ(RunUnix("/bin/true", {}), 0);
     EXPECT_EQ(RunUnix("/nonexistent/tool", {}), 127) << "the shell's status for a missing tool";
+}
+
+// The temporary folder on a network path, which has no Unix name under Wine: the bridges
+// keep their run files and translated lists in the programs' workspace (here on the system
+// drive), and the tool runs.
+TEST(Bridge, ATemporaryFolderOnTheNetworkDoesNotStopTheTool) {
+    ScratchFolder folder("kelvra-e2e-bridge");
+    const std::string tree = folder.Sub("tree");
+    ASSERT_TRUE(WriteBytes(tree + "keep.txt", "keep"));
+    const std::string list = folder.Path() + "exclude.lst";
+    ASSERT_TRUE(WriteBytes(list, tree + "none.txt\r\n"));
+    const std::string image = folder.Path() + "out.iso";
+
+    struct NetworkTemp {
+        std::wstring tmp, temp;
+        NetworkTemp() : tmp(Get(L"TMP")), temp(Get(L"TEMP")) {
+            SetEnvironmentVariableW(L"TMP", L"\\\\kelvra-nowhere\\share\\tmp");
+            SetEnvironmentVariableW(L"TEMP", L"\\\\kelvra-nowhere\\share\\tmp");
+        }
+        ~NetworkTemp() {
+            SetEnvironmentVariableW(L"TMP", tmp.c_str());
+            SetEnvironmentVariableW(L"TEMP", temp.c_str());
+        }
+        static std::wstring Get(const wchar_t* name) {
+            wchar_t value[MAX_PATH * 2] = {};
+            GetEnvironmentVariableW(name, value, MAX_PATH * 2);
+            return value;
+        }
+    };
+    std::optional<BridgeRun> run;
+    {
+        NetworkTemp network;
+        run = RunBridge(
+            kMkisofsBridge,
+            {"-quiet", "-R", "-o", image, "-exclude-list", list, tree.substr(0, tree.size() - 1)},
+            folder.Path() + "out.txt");
+    }
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exitCode, 0u) << run->output;
+    const std::string listing = folder.Path() + "listing.txt";
+    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -f -i \"$1\" > \"$2\"", "sh", UnixPath(image),
+                                  UnixPath(listing)}),
+              0);
+    EXPECT_NE(ReadBytes(listing).value_or("").find("/keep.txt\n"), std::string::npos);
 }
 
 } // namespace

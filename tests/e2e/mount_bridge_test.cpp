@@ -72,7 +72,8 @@ TEST(FileDiskBridge, WithoutFuseTheImageIsUnpackedOnceIntoACacheKeyedByPathSizeA
 
     // A changed image (a new time) is unpacked anew.
     ASSERT_EQ(RunUnix("/usr/bin/touch", {"-d", "2001-02-03", UnixPath(image)}), 0);
-    ASSERT_EQ(FileDisk(mount, noFuse), 0u) << "mounting over our own drive replaces it";
+    ASSERT_EQ(FileDisk("/umount " + letter), 0u);
+    ASSERT_EQ(FileDisk(mount, noFuse), 0u);
     EXPECT_TRUE(FileExists(letter + "\\isolinux.cfg"));
     EXPECT_EQ(CacheEntries(cache), 2);
 
@@ -98,6 +99,43 @@ TEST(FileDiskBridge, NeverTakesOverADriveItDidNotMakeAndReportsWhatFails) {
     EXPECT_EQ(FileDisk("/mount \"" + folder.Path() + "not-an-image.iso\" /cd " + letter), 1u);
     EXPECT_FALSE(DriveInUse(drive));
     EXPECT_EQ(FileDisk("/mount"), 2u) << "usage";
+}
+
+// Two wizards that chose the same letter: the second mount there must not replace the first
+// one's image, although this bridge made that drive too.
+TEST(FileDiskBridge, NeverMountsOverADriveItMadeItself) {
+    ScratchFolder folder("kelvra-e2e-filedisk");
+    const std::string first = folder.Path() + "first.iso", second = folder.Path() + "second.iso";
+    ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(first), "5"}), 0);
+    ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(second), "4"}), 0);
+    const char drive = FreeLetter();
+    ASSERT_NE(drive, '\0');
+    const std::string letter = std::string(1, drive) + ":";
+
+    ASSERT_EQ(FileDisk("/mount \"" + first + "\" /cd " + letter), 0u);
+    EXPECT_EQ(FileDisk("/mount \"" + second + "\" /cd " + letter), 1u);
+    EXPECT_TRUE(FileExists(letter + "\\base\\bin.mo")) << "the first image stays";
+    EXPECT_FALSE(FileExists(letter + "\\base\\bin.img"));
+    ASSERT_EQ(FileDisk("/umount " + letter), 0u);
+    EXPECT_FALSE(DriveInUse(drive));
+}
+
+// With the temporary folder on a network path (which has no Unix name under Wine) the
+// bridges keep their run files in the programs' workspace, and the tools run.
+TEST(FileDiskBridge, ATemporaryFolderOnTheNetworkDoesNotStopTheTools) {
+    ScratchFolder folder("kelvra-e2e-filedisk");
+    const std::string image = folder.Path() + "vrel.iso";
+    ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image), "5"}), 0);
+    const char drive = FreeLetter();
+    ASSERT_NE(drive, '\0');
+    const std::string letter = std::string(1, drive) + ":";
+    const std::map<std::string, std::string> network = {{"TMP", "\\\\kelvra-nowhere\\share\\tmp"},
+                                                        {"TEMP", "\\\\kelvra-nowhere\\share\\tmp"}};
+
+    ASSERT_EQ(FileDisk("/mount \"" + image + "\" /cd " + letter, network), 0u);
+    EXPECT_TRUE(FileExists(letter + "\\base\\bin.mo"));
+    ASSERT_EQ(FileDisk("/umount " + letter, network), 0u);
+    EXPECT_FALSE(DriveInUse(drive));
 }
 
 } // namespace

@@ -209,6 +209,24 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     Close();
 }
 
+// With the temporary folder on a network path both the program and its bspatch bridge work
+// in the system drive's workspace; the bridge used to fail there with a misleading message.
+TEST_F(PatchE2eTest, PatchesWithTheTemporaryFolderOnANetworkPath) {
+    temp = "\\\\kelvra-nowhere\\share\\tmp";
+    StartProgram(work.Sub("program"));
+    ChooseBoth(oldImage, diffFile);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    MessageBoxView end = Patch();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_TRUE(end.Press("OK"));
+    std::optional<std::string> made = ReadBytes(newImage);
+    ASSERT_TRUE(made) << "no new image";
+    EXPECT_TRUE(*made == ReadBytes(SharedImages().newImage)) << "the new image differs";
+    EXPECT_EQ(BatchLines().size(), 32u) << "the workspace is C:\\KelvraTemp";
+    Close();
+}
+
 TEST_F(PatchE2eTest, ADiffFileForAnotherImageIsRefused) {
     const std::string otherImage = work.Sub("other") + "VREL-5.0.6.iso";
     ASSERT_TRUE(CopyTo(oldImage, otherImage));
@@ -272,6 +290,28 @@ TEST_F(PatchE2eTest, ACorruptDiffFileEndsInAnErrorWithBspatchsReason) {
         EXPECT_FALSE(FileExists(PartialOf(newImage)));
         EXPECT_TRUE(ReadBytes(oldImage) == ReadBytes(SharedImages().oldImage));
     }
+    Close();
+}
+
+// A file of the user's that bears bspatch's temporary name: a failing run leaves it as it was
+// (it used to be deleted without a question).
+TEST_F(PatchE2eTest, AFailingRunLeavesAUsersFileOfTheTemporaryName) {
+    const std::string corrupt = work.Sub("corrupt") + "vrel-5.0.6-to-5.0.7.bsdiff";
+    ASSERT_TRUE(WriteBytes(corrupt, "BSDIFF40 but nothing that bspatch can use"));
+    const std::string users = PartialOf(newImage);
+    ASSERT_TRUE(WriteBytes(users, "the user's notes"));
+    StartProgram(work.Sub("program"));
+    ChooseBoth(oldImage, corrupt);
+    ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+    ASSERT_TRUE(PatchButton().Click());
+    MessageBoxView end = app.WaitForMessageBox(240000);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.text.rfind("The new image " + newImage + " was not created.", 0), 0u) << end.text;
+    EXPECT_TRUE(end.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !end.window; }));
+    EXPECT_EQ(ReadBytes(users), "the user's notes");
+    EXPECT_FALSE(FileExists(users + "2")) << "the run's own file is gone";
+    EXPECT_FALSE(FileExists(newImage));
     Close();
 }
 

@@ -79,9 +79,10 @@ class SourceEndToEnd : public testing::Test {
     }
 
     // Starts the wizard and goes to "Select source".
-    Window StartOnSourcePage() {
-        app_ = Program::Start(exe_);
-        Window main = app_.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    Window StartOnSourcePage() { return StartOnSourcePage(app_); }
+    Window StartOnSourcePage(Program& app) {
+        app = Program::Start(exe_);
+        Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
         if (!main)
             return main;
         Window next = main.Find("Button", "&Next >");
@@ -161,6 +162,87 @@ TEST_F(SourceEndToEnd, ChooseTheSampleImageMountItUmountItAndCancelUnmounts) {
     ASSERT_TRUE(app_.WaitForExit(60000));
     EXPECT_FALSE(DriveInUse(drive));
     EXPECT_FALSE(LinkInPrefix(drive)) << "the letter is gone from the prefix";
+}
+
+// Two wizards started before either mounted chose the same free letter. Each mounts its own
+// image at a letter of its own, and closing the second leaves the first one's drive.
+TEST_F(SourceEndToEnd, TwoWizardsNeverShareADriveLetter) {
+    const std::string other = folder_.Sub("other") + "vrel four.iso";
+    ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(other), "4"}), 0);
+    Program secondApp;
+    Window first = StartOnSourcePage();
+    ASSERT_TRUE(first);
+    Window second = StartOnSourcePage(secondApp);
+    ASSERT_TRUE(second);
+
+    // Mounts in one wizard; the letter it reports.
+    auto mountIn = [](Program& app, Window& main, const std::string& image) {
+        Window status = main.Find("msctls_statusbar32", 0);
+        if (!main.Find("Button", "ISO-Default").Click() ||
+            !ChooseFile(app, main.Find("Button", "...", 0), image) ||
+            !WaitFor([&] { return main.Find("Button", "Mount").Enabled(); }) ||
+            !main.Find("Button", "Mount").Click() || !WaitFor([&] {
+                return status.StatusText().find(" successfully mounted on drive ") !=
+                       std::string::npos;
+            }))
+            return '\0';
+        return DriveInStatus(status.StatusText());
+    };
+    const char a = mountIn(app_, first, image_);
+    ASSERT_NE(a, '\0');
+    const char b = mountIn(secondApp, second, other);
+    ASSERT_NE(b, '\0') << second.Find("msctls_statusbar32", 0).StatusText();
+    EXPECT_NE(a, b);
+    const std::string rootA = std::string(1, a) + ":\\", rootB = std::string(1, b) + ":\\";
+    // Each drive shows its own wizard's image: kind 5 and kind 4.
+    EXPECT_TRUE(FileExists(rootA + "base\\bin.mo"));
+    EXPECT_FALSE(FileExists(rootA + "base\\bin.img"));
+    EXPECT_TRUE(FileExists(rootB + "base\\bin.img"));
+    EXPECT_TRUE(SaveScreenshot(second, kScreenshots + "source-second-wizard.png"));
+
+    // The second wizard closes: its drive goes, the first one's stays.
+    ASSERT_TRUE(second.Find("Button", "Cancel").Click());
+    MessageBoxView box = secondApp.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box.Press("Yes"));
+    ASSERT_TRUE(secondApp.WaitForExit(60000));
+    EXPECT_FALSE(DriveInUse(b));
+    EXPECT_TRUE(FileExists(rootA + "base\\bin.mo")) << "the first wizard's image is still there";
+    EXPECT_EQ(first.Find("msctls_statusbar32", 0).StatusText(),
+              "vrel sample \xc3\xa9.iso successfully mounted on drive " + rootA);
+
+    ASSERT_TRUE(first.Find("Button", "Cancel").Click());
+    box = app_.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box.Press("Yes"));
+    ASSERT_TRUE(app_.WaitForExit(60000));
+    EXPECT_FALSE(DriveInUse(a));
+}
+
+// A random file named .iso: Next names it at once and stays on the page, where it used to
+// wait for the mount tool, blame its driver and go on to empty lists.
+TEST_F(SourceEndToEnd, NextWithAFileThatIsNotAnIsoImageNamesItAndStays) {
+    const std::string random = folder_.Sub("downloads") + "vrel-5.0.7.iso";
+    std::string bytes(100000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(WriteBytes(random, bytes));
+    Window main = StartOnSourcePage();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
+    ASSERT_TRUE(ChooseFile(app_, main.Find("Button", "...", 0), random));
+    ASSERT_TRUE(main.Find("Button", "&Next >").Click());
+    MessageBoxView box = app_.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, random + " is not an ISO image.");
+    EXPECT_EQ(box.icon, MessageIcon::Error) << ToString(box.icon);
+    ASSERT_TRUE(box.Press("OK"));
+    ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+    EXPECT_TRUE(WaitFor([&] { return main.Find("Button", "Mount").Visible(); }))
+        << "still on Select source";
+    EXPECT_EQ(main.Find("msctls_statusbar32", 0).StatusText(), "Mounting ISO failed...");
+    EXPECT_TRUE(main.Find("Button", "Mount").Enabled());
+    EXPECT_FALSE(main.Find("Button", "Umount").Enabled());
 }
 
 TEST_F(SourceEndToEnd, DaemonToolsPutsTheImageIntoItsVirtualDrive) {

@@ -231,6 +231,11 @@ TEST(PatchNaming, OrderOfChoices) {
 TEST(PatchNaming, BspatchWritesBesideTheNewImage) {
     EXPECT_EQ(kelvra::FolderOf(TemporaryResultName(R"(C:\Images\vrel-5.0.7.iso)")), "C:\\Images\\");
     EXPECT_NE(TemporaryResultName(R"(C:\Images\vrel-5.0.7.iso)"), R"(C:\Images\vrel-5.0.7.iso)");
+    // A taken name gives way to a numbered one; each number names another file.
+    const std::string image = R"(C:\Images\vrel-5.0.7.iso)";
+    EXPECT_EQ(TemporaryResultName(image, 1), image + ".kelvra-part");
+    EXPECT_EQ(TemporaryResultName(image, 2), image + ".kelvra-part2");
+    EXPECT_EQ(TemporaryResultName(image, kTemporaryResultNumbers), image + ".kelvra-part99");
 }
 
 TEST(PatchNaming, Messages) {

@@ -78,6 +78,26 @@ TEST(DaemonToolsDrive, TheFirstLetterWhoseReadinessChangedFromDUpward) {
             << c.before << " -> " << c.after;
 }
 
+// Asked which changed drive shows the image, a disc put into D: meanwhile no longer passes
+// for the image in the virtual drive E:.
+TEST(DaemonToolsDrive, TheFirstChangedLetterThatShowsTheImage) {
+    struct Case {
+        std::string_view before, after, showing;
+        char found;
+    };
+    const Case cases[] = {
+        {"", "DE", "E", 'E'}, // D: got a disc, E: the image
+        {"", "DE", "DE", 'D'},
+        {"", "DE", "", '\0'}, // neither shows it: no drive of the image
+        {"", "D", "E", '\0'}, // E: shows it but did not change: it was there before
+    };
+    for (const Case& c : cases) {
+        auto shows = [&](char letter) { return c.showing.find(letter) != std::string::npos; };
+        EXPECT_EQ(FirstChangedDrive(Ready(c.before), Ready(c.after), shows), c.found)
+            << c.before << " -> " << c.after << " showing " << c.showing;
+    }
+}
+
 TEST(MountStateTable, ButtonsGroupAndNextAfterEachAction) {
     const MountControls start{};
     const MountedImage vrelFileDisk{ImageTool::FileDisk, true, true, true};
@@ -139,6 +159,47 @@ TEST(MountTexts, StatusAndMessagesAsTheUserReadsThem) {
     const std::string unpassable = UnpassablePathMessage("C:\\\xd0\xb6\\a.iso");
     EXPECT_NE(unpassable.find("C:\\\xd0\xb6\\a.iso"), std::string::npos) << "names the path";
     EXPECT_NE(unpassable.find("move or rename"), std::string::npos) << "says what to do";
+}
+
+// Another wizard may have mounted at the letter chosen at start-up; the tool is never asked
+// for a letter in use.
+TEST(MountLetter, TheWantedLetterWhileFreeOtherwiseTheFirstFreeFromC) {
+    auto in = [](std::string_view letters) {
+        std::uint32_t mask = 0;
+        for (char c : letters)
+            mask |= std::uint32_t{1} << (c - 'A');
+        return mask;
+    };
+    struct Case {
+        std::string_view inUse;
+        char wanted, letter;
+    };
+    const Case cases[] = {
+        {"ACD", 'E', 'E'},
+        {"ACDE", 'E', 'F'},
+        {"ACDEFG", 'E', 'H'},
+        {"ACEF", 'E', 'D'}, // a gap below is taken too
+        {"ACDE", '\0', 'F'},
+        {"ACD", 'B', 'E'}, // no letter, or a floppy letter, wanted
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 'E', '\0'},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", 'Z', 'Z'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MountLetter(in(c.inUse), c.wanted), c.letter)
+            << c.inUse << " wanted " << (c.wanted ? c.wanted : '-');
+}
+
+TEST(MountTexts, WhatIsNotAnIsoOrNotAVrelImageOrElsewhere) {
+    EXPECT_EQ(NotIsoImageMessage(R"(C:\Images
+andom.iso)"),
+              R"(C:\Images
+andom.iso is not an ISO image.)");
+    const std::string status = MountedNotVrelStatus("other.iso", 'F');
+    EXPECT_EQ(status, R"(other.iso is mounted on drive F:\ but is not a Vrel image.)");
+    EXPECT_EQ(status.find("successfully"), std::string::npos);
+    const std::string other = OtherImageMessage(R"(C:\b.iso)", 'G');
+    EXPECT_EQ(other.rfind("Couldn't mount C:\\b.iso.\r\nDrive G: shows another image.", 0), 0u)
+        << other;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "patch/PatchMainForm.h"
+#include "patch/PatchNaming.h"
 #include "patch/PatchRun.h"
 #include "razoviv_build_test_support.h"
 
@@ -106,7 +107,10 @@ TEST(BatchCodePage, KelvraPatchRunsFromAwkwardFolders) {
     }
 }
 
-TEST(BatchCodePage, ANameTheCodePageCannotHoldIsExplainedAndNoBatchIsWritten) {
+// A result whose name the console's code page cannot hold: bspatch writes the file that the
+// run made for it beforehand, which has a short name the batch file can carry, and the result
+// takes its long name afterwards.
+TEST(BatchCodePage, AResultNameTheCodePageCannotHoldIsWrittenThroughTheShortName) {
     ASSERT_FALSE(ToOem("日本"));
     PatchRun run("patches");
     const std::string diff = run.folder + "vrel-5.0.6-to-日本.bsdiff";
@@ -115,18 +119,9 @@ TEST(BatchCodePage, ANameTheCodePageCannotHoldIsExplainedAndNoBatchIsWritten) {
     run.form->JvFilenamePatch.SetFileName(diff);
     const std::string newImage = run.form->JvFilenameNew.FileName();
     ASSERT_EQ(newImage, run.folder + "vrel-日本.iso");
-    const std::string message = run.Run();
-    // It names the file that bspatch would write beside the new image, in the same folder.
-    EXPECT_NE(message.find(run.folder + "vrel-日本"), std::string::npos) << message;
-    EXPECT_NE(message.find("move it to a folder with a plain name, or rename it"),
-              std::string::npos)
-        << message;
-    EXPECT_EQ(message.find("bspatch"), std::string::npos) << "no batch text in the message";
-    wchar_t temp[MAX_PATH];
-    GetEnvironmentVariableW(L"TEMP", temp, MAX_PATH);
-    EXPECT_FALSE(FileExists(std::string(1, static_cast<char>(temp[0])) + ":\\KelvraTemp\\" +
-                            patch::PatchBatchName(1)));
-    EXPECT_FALSE(FileExists(newImage));
+    EXPECT_EQ(run.Run(), "File " + run.oldImage + " successfully patched!");
+    EXPECT_EQ(ReadBytes(newImage), "whatever");
+    EXPECT_FALSE(FileExists(patch::TemporaryResultName(newImage)));
 }
 
 TEST(BatchCodePage, PathsForBatchFiles) {

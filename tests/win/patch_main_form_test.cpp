@@ -1,5 +1,6 @@
 // The patch program's window in-process: the enabling rule, the diff file check and the
 // derived name, the browse buttons, the layout, the run and its verdict, and "Close".
+#include "common/BatchText.h"
 #include "common_test_support.h"
 #include "patch/PatchBatch.h"
 #include "patch/PatchMainForm.h"
@@ -380,6 +381,39 @@ TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
             EXPECT_EQ(test::ReadBytes(newImage), c.existingBefore);
         }
         EXPECT_FALSE(test::FileExists(partial));
+    }
+}
+
+// A file of the user's may bear the temporary name: the run writes under the next number,
+// and neither a failure nor a success touches the user's file.
+TEST_F(PatchRunTest, AUsersFileOfTheTemporaryNameIsNeitherWrittenNorRemoved) {
+    const std::string users = partial, numbered = partial + "2";
+    test::WriteBytes(users, "the user's own file");
+    struct Case {
+        const char* what;
+        bool written;
+    };
+    const Case cases[] = {{"a run that fails", false}, {"a run that succeeds", true}};
+    Choose(oldImage, diffFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(Widen(newImage).c_str());
+        bool existedAtRun = false;
+        onRun = [&] {
+            existedAtRun = test::FileExists(numbered); // made by the run, for bspatch to fill
+            if (c.written)
+                test::WriteBytes(numbered, "new");
+        };
+        test::AskedMessage end = RunToTheEnd();
+        EXPECT_TRUE(existedAtRun);
+        EXPECT_NE(test::ReadBytes(ranBatch).value_or("").find(kelvra::FileNameOf(numbered) + "\""),
+                  std::string::npos)
+            << "bspatch is told to write the numbered file";
+        EXPECT_EQ(test::ReadBytes(users), "the user's own file");
+        EXPECT_FALSE(test::FileExists(numbered));
+        EXPECT_EQ(test::ReadBytes(newImage),
+                  c.written ? std::optional<std::string>("new") : std::nullopt);
+        EXPECT_EQ(end.flags & MB_ICONMASK, UINT(c.written ? MB_ICONINFORMATION : MB_ICONERROR));
     }
 }
 

@@ -6,12 +6,15 @@
 #include "Bridge.h"
 #include "common/BatchText.h"
 #include "common/ExecAndWait.h"
+#include "common/TextFile.h"
 #include "razoviv/shell/SystemInfo.h"
+#include "support/PrefixDrive.h"
 #include "support/Pump.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -62,6 +65,14 @@ bool MakeImage(const std::string& windowsPath, int kind) {
 
 bool DriveInUse(char letter) {
     return letter && ((GetLogicalDrives() >> (letter - 'A')) & 1);
+}
+
+// Only the volume descriptor's mark: enough to be taken for an image, which a tool that mounts
+// nothing never shows.
+void WriteIsoMark(const std::string& path) {
+    std::string bytes(32769, '\0');
+    bytes += "CD001";
+    test::WriteBytes(path, bytes);
 }
 
 std::string Root(char letter) {
@@ -231,6 +242,8 @@ TEST_F(SourceMountTest, AnImageWithoutAVrelTreeStaysMountedAndKeepsNextDisabled)
     EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(FileExists(Root(drive) + "readme.txt")) << "the image stays mounted";
     EXPECT_EQ(f_->DistroKind, 0);
+    EXPECT_EQ(Status(),
+              "other.iso is mounted on drive " + Root(drive) + " but is not a Vrel image.");
     // Burn this ISO is offered (cdrecord is there), USB Stick is not.
     EXPECT_EQ(ControlsOf(*f_), (Controls{false, true, true, false, false, true, false}));
 
@@ -249,17 +262,17 @@ TEST_F(SourceMountTest, AnImageWithoutAVrelTreeStaysMountedAndKeepsNextDisabled)
 TEST_F(SourceMountTest, AFailingMountRetriesAfterTheInstallerUpToSixRequestsThenTriesOnce) {
     Start(Tools::StandIns);
     const char drive = f_->MountDrive;
-    const std::string image = R"(C:\no such folder\vrel.iso)";
+    const std::string image = temp_.path() + "vrel.iso";
+    WriteIsoMark(image);
     Choose(1, image);
     f_->Source.JvXPButtonMount.Click();
 
-    // Each request unmounts first, then mounts; the installer runs after every failure.
-    const std::string unmount = std::string("/umount ") + drive + ":";
-    const std::string mount = "/mount " + image + " /cd " + drive + ":";
-    std::vector<std::string> oneRequest = {unmount, mount};
-    std::vector<std::string> expected;
-    for (int i = 0; i < 6; ++i)
-        expected.insert(expected.end(), oneRequest.begin(), oneRequest.end());
+    // Nothing of ours is mounted, so nothing is unmounted first: the letter may be another
+    // program's. The installer runs after every failure.
+    const std::string shortForm = ShortFormOf(image);
+    const std::string mount =
+        "/mount " + (shortForm.empty() ? image : shortForm) + " /cd " + drive + ":";
+    const std::vector<std::string> expected(6, mount);
     EXPECT_EQ(ToolLog(fileDisk_), expected);
     EXPECT_EQ(
         ToolLog(installer_),
@@ -272,13 +285,14 @@ TEST_F(SourceMountTest, AFailingMountRetriesAfterTheInstallerUpToSixRequestsThen
               "If it still doesn't work please reboot Windows.");
     EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_EQ(Status(), "Mounting ISO failed...");
-    // FileDisk leaves the image counted as mounted; the buttons stay, the types are offered.
-    EXPECT_TRUE(f_->ImageMounted);
+    // No drive shows the image: nothing counts as mounted, and close or browse unmount
+    // nothing. The buttons stay, the types are offered.
+    EXPECT_FALSE(f_->ImageMounted);
     EXPECT_EQ(ControlsOf(*f_), (Controls{true, false, false, true, true, false, false}));
 
     // The seventh request of the run: a single try, the installer still runs once.
     f_->Source.JvXPButtonMount.Click();
-    EXPECT_EQ(ToolLog(fileDisk_).size(), expected.size() + 2);
+    EXPECT_EQ(ToolLog(fileDisk_).size(), expected.size() + 1);
     EXPECT_EQ(ToolLog(installer_).size(), 7u);
     EXPECT_EQ(s_->prompts.messages.size(), 2u);
     EXPECT_EQ(f_->MountAttempts, 7);
@@ -286,12 +300,55 @@ TEST_F(SourceMountTest, AFailingMountRetriesAfterTheInstallerUpToSixRequestsThen
 
 TEST_F(SourceMountTest, WithoutTheDriverInstallerAFailureIsReportedAfterOneTry) {
     Start(Tools::NoInstaller);
-    Choose(1, R"(C:\vrel.iso)");
+    const std::string image = temp_.path() + "vrel.iso";
+    WriteIsoMark(image);
+    Choose(1, image);
     f_->Source.JvXPButtonMount.Click();
-    EXPECT_EQ(ToolLog(fileDisk_).size(), 2u);
+    EXPECT_EQ(ToolLog(fileDisk_).size(), 1u);
     EXPECT_EQ(f_->MountAttempts, 1);
     ASSERT_EQ(s_->prompts.messages.size(), 1u);
     EXPECT_EQ(s_->prompts.messages[0].text.substr(0, 30), "Couldn't mount the .ISO file. ");
+}
+
+// A file that is not an image is named as such at once; no tool gets to fail on it slowly,
+// and Next stays on the page rather than show empty module lists.
+TEST_F(SourceMountTest, AFileThatIsNotAnIsoImageIsNamedAndNoToolStarts) {
+    Start(Tools::StandIns);
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const std::string folder = temp_.Sub("not images");
+    std::string noise(40000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>(i * 131 + 7);
+    test::WriteBytes(folder + "random.iso", noise);
+    test::WriteBytes(folder + "empty.iso", "");
+    std::string almost(32769, '\0');
+    test::WriteBytes(folder + "cut short.iso", almost + "CD0");
+    const Case cases[] = {
+        {"random bytes", folder + "random.iso"},
+        {"an empty file", folder + "empty.iso"},
+        {"cut off inside the mark", folder + "cut short.iso"},
+        {"a missing file", folder + "gone.iso"},
+        {"a folder", temp_.Sub("folder.iso")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_->prompts.messages.clear();
+        Choose(1, c.path);
+        f_->JvWizard1.SetActivePage(f_->JvWizardInteriorPage2);
+        SendMessageW(f_->JvWizard1.ButtonOf(WizardButton::Next).Handle(), BM_CLICK, 0, 0);
+        ASSERT_EQ(s_->prompts.messages.size(), 1u);
+        EXPECT_EQ(s_->prompts.messages[0].text, c.path + " is not an ISO image.");
+        EXPECT_EQ(s_->prompts.messages[0].caption, "Kelvra creator");
+        EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+        EXPECT_EQ(Status(), "Mounting ISO failed...");
+        EXPECT_FALSE(f_->ImageMounted);
+        EXPECT_EQ(f_->JvWizard1.ActivePage(), &f_->JvWizardInteriorPage2);
+    }
+    EXPECT_FALSE(FileExists(fileDisk_ + ".log")) << "no mount tool was started";
+    EXPECT_FALSE(FileExists(installer_ + ".log"));
 }
 
 TEST_F(SourceMountTest, AnEmptyNameAsksForAnImageAndStartsNothing) {
@@ -324,6 +381,174 @@ TEST_F(SourceMountTest, ANameTheCodePageCannotHoldIsRefusedWithAClearMessage) {
     EXPECT_FALSE(FileExists(fileDisk_ + ".log")) << "no tool gets a name it cannot read";
     EXPECT_FALSE(FileExists(installer_ + ".log"));
     EXPECT_FALSE(f_->ImageMounted);
+}
+
+// Two wizards started together chose the same letter. Whatever holds the letter by the time
+// of the mount (another wizard's image, a drive of the system) is left alone: the image goes
+// to the next free letter, and neither Umount nor closing takes the other drive away.
+TEST_F(SourceMountTest, ALetterInUseIsLeftAloneAndTheNextFreeLetterTaken) {
+    const std::string mine = temp_.path() + "mine.iso";
+    const std::string theirs = temp_.path() + "theirs.iso";
+    ASSERT_TRUE(MakeImage(mine, 5));
+    ASSERT_TRUE(MakeImage(theirs, 4));
+    enum class Holder { OtherWizard, CdDrive, RemovableDrive };
+    for (Holder holder : {Holder::OtherWizard, Holder::CdDrive, Holder::RemovableDrive}) {
+        SCOPED_TRACE(static_cast<int>(holder));
+        Start(Tools::Real);
+        const char taken = f_->MountDrive;
+        ASSERT_FALSE(DriveInUse(taken));
+        std::unique_ptr<test::PrefixDrive> drive;
+        std::string theirFile;
+        if (holder == Holder::OtherWizard) {
+            ExecAndWait(fileDisk_, "/mount \"" + theirs + "\" /cd " + taken + ":", SW_HIDE, true,
+                        60);
+            theirFile = Root(taken) + "base\\bin.img";
+        } else {
+            drive = std::make_unique<test::PrefixDrive>(
+                taken, holder == Holder::CdDrive ? DRIVE_CDROM : DRIVE_REMOVABLE);
+            ASSERT_TRUE(drive->Defined());
+            theirFile = Root(taken) + "theirs.txt";
+            test::WriteBytes(theirFile, "theirs");
+        }
+        ASSERT_TRUE(FileExists(theirFile));
+
+        Choose(1, mine);
+        f_->Source.JvXPButtonMount.Click();
+        EXPECT_TRUE(s_->prompts.messages.empty());
+        ASSERT_TRUE(f_->ImageMounted);
+        const char used = f_->MountDrive;
+        EXPECT_NE(used, taken);
+        EXPECT_EQ(f_->SourceDrive, used);
+        EXPECT_EQ(f_->RemoveModules.JvDriveCombo1.Drive(), used);
+        EXPECT_TRUE(FileExists(Root(used) + "base\\bin.mo"));
+        EXPECT_EQ(Status(), "mine.iso successfully mounted on drive " + Root(used));
+        EXPECT_TRUE(FileExists(theirFile)) << "the other drive still shows its own files";
+
+        f_->Source.JvXPButtonUMount.Click();
+        EXPECT_FALSE(DriveInUse(used));
+        EXPECT_TRUE(FileExists(theirFile));
+
+        f_->Source.JvXPButtonMount.Click();
+        ASSERT_TRUE(f_->ImageMounted);
+        bool canClose = true;
+        f_->FormCloseQuery(canClose);
+        EXPECT_FALSE(DriveInUse(f_->MountDrive)) << "closing unmounts our own image";
+        EXPECT_TRUE(FileExists(theirFile)) << "and leaves the other drive";
+        TearDown();
+    }
+}
+
+// The letter was free when the wizard chose it, but another wizard mounted there first: the
+// drive shows the other image, which the wizard leaves alone and reports as nothing of its
+// own, and the image goes to the next letter.
+TEST_F(SourceMountTest, ALetterTakenDuringTheMountShowsTheOtherImageAndTheNextIsTried) {
+    const std::string mine = temp_.path() + "mine.iso";
+    ASSERT_TRUE(MakeImage(mine, 5));
+    Start(Tools::Real);
+    // The real bridge behind a stand-in that loses the race on its first mount.
+    ASSERT_TRUE(CopyFileW(Widen(fileDisk_).c_str(),
+                          Widen(folder_->Path() + "RealFileDisk.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Widen(test::TestProgramFolder() + "kelvra_race_filedisk.exe").c_str(),
+                          Widen(fileDisk_).c_str(), FALSE));
+    ASSERT_TRUE(MakeImage(fileDisk_ + ".other", 4));
+    const char first = f_->MountDrive;
+
+    Choose(1, mine);
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_TRUE(s_->prompts.messages.empty());
+    ASSERT_TRUE(f_->ImageMounted);
+    EXPECT_NE(f_->MountDrive, first);
+    EXPECT_TRUE(FileExists(Root(f_->MountDrive) + "base\\bin.mo"));
+    EXPECT_EQ(f_->DistroKind, 5) << "detected on our own drive";
+    EXPECT_TRUE(FileExists(Root(first) + "base\\bin.img")) << "the other image stays";
+    EXPECT_EQ(ToolLog(fileDisk_).size(), 2u) << "no unmount of the other drive";
+}
+
+// Every letter tried is taken by another image first: the request says so, without blaming
+// the driver or retrying, and nothing counts as mounted.
+TEST_F(SourceMountTest, WhenEveryLetterShowsAnotherImageTheRequestSaysSo) {
+    const std::string mine = temp_.path() + "mine.iso";
+    ASSERT_TRUE(MakeImage(mine, 5));
+    Start(Tools::Real);
+    ASSERT_TRUE(CopyFileW(Widen(fileDisk_).c_str(),
+                          Widen(folder_->Path() + "RealFileDisk.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Widen(test::TestProgramFolder() + "kelvra_race_filedisk.exe").c_str(),
+                          Widen(fileDisk_).c_str(), FALSE));
+    ASSERT_TRUE(MakeImage(fileDisk_ + ".other", 4));
+    test::WriteBytes(fileDisk_ + ".always", "");
+
+    Choose(1, mine);
+    f_->JvWizard1.SetActivePage(f_->JvWizardInteriorPage2);
+    SendMessageW(f_->JvWizard1.ButtonOf(WizardButton::Next).Handle(), BM_CLICK, 0, 0);
+    const std::vector<std::string> calls = ToolLog(fileDisk_);
+    ASSERT_EQ(calls.size(), 4u) << "four letters tried";
+    const std::string last = calls.back().substr(calls.back().size() - 2);
+    ASSERT_EQ(s_->prompts.messages.size(), 1u);
+    EXPECT_EQ(s_->prompts.messages[0].text,
+              "Couldn't mount " + mine + ".\r\nDrive " + last +
+                  " shows another image. Please close the other program that mounts images "
+                  "there, or unmount that image, and try again.");
+    EXPECT_EQ(s_->prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Status(), "Mounting ISO failed...");
+    EXPECT_FALSE(f_->ImageMounted);
+    EXPECT_EQ(f_->MountAttempts, 1) << "no driver installed, no repeated request";
+    EXPECT_EQ(f_->JvWizard1.ActivePage(), &f_->JvWizardInteriorPage2) << "Next stays";
+    for (const std::string& call : calls)
+        EXPECT_TRUE(FileExists(call.substr(call.size() - 2) + "\\base\\bin.img"))
+            << call << ": the other image is left where it is";
+}
+
+// Without FUSE the bridge unpacks the image and the drive shows that copy: it must pass for
+// the image as well.
+TEST_F(SourceMountTest, AnUnpackedCopyOfTheImageCountsAsTheImage) {
+    const std::string image = temp_.path() + "vrel.iso";
+    ASSERT_TRUE(MakeImage(image, 5));
+    const std::string cache = temp_.Sub("cache");
+    struct Variables {
+        std::string cache;
+        Variables(const std::string& unixCache) : cache(unixCache) {
+            SetEnvironmentVariableW(L"KELVRA_NO_FUSE", L"1");
+            SetEnvironmentVariableW(L"XDG_CACHE_HOME", Widen(cache).c_str());
+        }
+        ~Variables() {
+            SetEnvironmentVariableW(L"KELVRA_NO_FUSE", nullptr);
+            SetEnvironmentVariableW(L"XDG_CACHE_HOME", nullptr);
+        }
+    } noFuse(bridge::UnixPathOf(cache).value_or(""));
+    ASSERT_FALSE(noFuse.cache.empty());
+    Start(Tools::Real);
+    Choose(1, image);
+    f_->Source.JvXPButtonMount.Click();
+    EXPECT_TRUE(s_->prompts.messages.empty());
+    ASSERT_TRUE(f_->ImageMounted);
+    EXPECT_EQ(Status(), "vrel.iso successfully mounted on drive " + Root(f_->MountDrive));
+    EXPECT_TRUE(FileExists(cache + "kelvra\\unpacked")) << "unpacked, not mounted with FUSE";
+}
+
+// The source drive list holds what a mounted image or a disc can be: a removable or RAM
+// drive at the mount letter must not pass for the image's drive.
+TEST_F(SourceMountTest, TheSourceDriveListOffersFixedNetworkAndCdDrivesOnly) {
+    Start(Tools::StandIns);
+    struct Case {
+        UINT type;
+        bool listed;
+    };
+    const Case cases[] = {{DRIVE_CDROM, true},
+                          {DRIVE_FIXED, true},
+                          {DRIVE_REMOTE, true},
+                          {DRIVE_REMOVABLE, false},
+                          {DRIVE_RAMDISK, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        test::PrefixDrive drive(test::FreeDriveLetter('K'), c.type);
+        ASSERT_TRUE(drive.Defined());
+        ASSERT_EQ(GetDriveTypeW(Widen(drive.Root()).c_str()), c.type);
+        ui::DriveCombo& list = f_->RemoveModules.JvDriveCombo1;
+        list.Refresh();
+        const std::vector<char> drives = list.Drives();
+        EXPECT_EQ(std::count(drives.begin(), drives.end(), drive.Root()[0]), c.listed ? 1 : 0);
+        EXPECT_EQ(list.SetDrive(drive.Root()[0]), c.listed);
+    }
 }
 
 // Records whether the image was still mounted when the file dialog opened.
@@ -418,6 +643,9 @@ TEST_F(SourceMountTest, DaemonToolsPutsTheImageIntoItsOwnDriveAndNoUmountAll) {
 
 TEST_F(SourceMountTest, DaemonToolsWithoutAVirtualDriveFails) {
     Start(Tools::NoInstaller, test::TestProgramFolder() + "kelvra_tool_log.exe");
+    PrefixFile image(R"(C:\vrel.iso)");
+    ASSERT_TRUE(image.Fresh());
+    WriteIsoMark(R"(C:\vrel.iso)");
     Choose(2, R"(C:\vrel.iso)");
     f_->Source.JvXPButtonMount.Click();
     EXPECT_FALSE(f_->ImageMounted);

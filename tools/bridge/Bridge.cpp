@@ -2,6 +2,7 @@
 
 #include "common/Handle.h"
 #include "common/Unicode.h"
+#include "patch/PatchNaming.h"
 
 #include <windows.h>
 
@@ -67,10 +68,33 @@ bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::wstring TempFolder() {
-    wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    return std::wstring(temp, n);
+std::optional<std::string> EnvironmentVariable(const wchar_t* name) {
+    DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+    if (n == 0)
+        return std::nullopt;
+    std::wstring value(n, L'\0');
+    n = GetEnvironmentVariableW(name, value.data(), n);
+    value.resize(n);
+    return Narrow(value);
+}
+
+std::string CurrentFolder() {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(n, L'\0');
+    n = GetCurrentDirectoryW(n, folder.data());
+    folder.resize(n);
+    return Narrow(folder);
+}
+
+std::string SystemFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
+    return n > 0 && n <= MAX_PATH ? Narrow(std::wstring(folder, n)) : std::string();
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A unique base name in the folder for one run's status and lease files.
@@ -97,6 +121,21 @@ std::optional<std::string> TranslatePath(const std::wstring& full) {
 }
 
 } // namespace
+
+// A temporary folder on a network path (\\server\share\tmp) has no Unix name under Wine.
+std::wstring RunFilesFolder() {
+    const std::wstring work = Widen(
+        patch::WorkDirFor(patch::TemporaryFolderFrom(EnvironmentVariable(L"TMP"),
+                                                     EnvironmentVariable(L"TEMP"), CurrentFolder()),
+                          SystemFolder()));
+    if (!IsFolder(work))
+        CreateDirectoryW(work.c_str(), nullptr);
+    if (IsFolder(work))
+        return work;
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    return std::wstring(temp, n);
+}
 
 std::optional<std::string> UnixPathOf(const std::string& windowsPath) {
     auto fn = WineExport<UnixFileNameFn>("wine_get_unix_file_name");
@@ -155,7 +194,7 @@ std::optional<int> RunUnixProgram(const std::string& program,
     std::optional<std::string> shell = DosPathOf("/bin/sh");
     if (!shell)
         return std::nullopt;
-    const std::wstring temp = TempFolder();
+    const std::wstring temp = RunFilesFolder();
     const std::wstring base = RunFileBase(temp);
     const std::wstring status = base + L".status", pidFile = status + L".pid";
     const std::wstring lease = base + L".lease";
@@ -194,7 +233,7 @@ std::optional<int> RunUnixProgram(const std::string& program,
     Handle process(info.hProcess);
     Handle thread(info.hThread);
 
-    // The status file is renamed into the temporary folder: a name change there wakes the
+    // The status file is renamed into the run's folder: a name change there wakes the
     // wait at once, so that the tool's end is not noticed up to a poll's interval late.
     struct ChangeWatch {
         HANDLE h;

@@ -21,6 +21,12 @@ std::optional<std::string> UnixPathOf(const std::string& windowsPath);
 std::optional<std::string> DosPathOf(const std::string& unixPath);
 bool UnderWine();
 
+// Where a bridge keeps the files of its runs (status, lease, translated lists): the programs'
+// workspace, by their rule, so that a temporary folder on a network path does not stop every
+// tool; the system's temporary folder only when the workspace cannot be made. Ends in a
+// backslash.
+std::wstring RunFilesFolder();
+
 // One argument quoted for a Windows command line, so that the receiving program's argument
 // parser gets it back unchanged (spaces, quotes, trailing backslashes).
 std::string QuoteArgument(const std::string& argument);

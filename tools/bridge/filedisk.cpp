@@ -3,10 +3,11 @@
 //   FileDisk.exe /umount X:                            drive X: taken away again
 //   FileDisk.exe /umount                               every drive it made
 // A letter is ours when our marker x.image is in the state folder; a drive we did not make is
-// never taken away.
+// never taken away, and a letter that is in use is never mounted over.
 #include "Bridge.h"
 #include "Mount.h"
 
+#include "common/Handle.h"
 #include "common/Unicode.h"
 
 #include <windows.h>
@@ -56,12 +57,27 @@ int UnmountAll(const State& state) {
     return status;
 }
 
+// Held while a letter is being mounted, so that two mounts at the same free letter (two
+// wizards that chose it at the same time) do not both go ahead; Wine deletes it when this
+// process ends, however it ends.
+kelvra::Handle ClaimLetter(const State& state, char letter) {
+    const std::wstring path =
+        kelvra::Widen(DosPathOf(state.Medium(letter) + ".claim").value_or(""));
+    return kelvra::Handle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+}
+
 int Mount(const State& state, const std::string& image, char letter) {
-    if (DriveDefined(letter) && !Ours(state, letter)) {
+    // A letter in use is never taken over, whoever made the drive: not even one of ours,
+    // which may be another program's image.
+    kelvra::Handle claim;
+    if (!DriveDefined(letter))
+        claim = ClaimLetter(state, letter);
+    if (!claim || DriveDefined(letter)) {
         std::fprintf(stderr, "FileDisk: drive %c: is in use\n", letter);
         return 1;
     }
-    Unmount(state, letter);
+    Unmount(state, letter); // what a crash may have left of an earlier mount there
     std::optional<std::string> unixImage = UnixImagePath(image);
     if (!unixImage) {
         std::fprintf(stderr, "FileDisk: cannot find %s\n", image.c_str());

@@ -48,7 +48,7 @@ std::vector<std::string> ReadList(const std::string& windowsPath) {
     return lines;
 }
 
-// The translated lists live in the temporary folder for the run and go with it.
+// The translated lists live in the run files' folder for the run and go with it.
 struct TemporaryLists {
     std::vector<std::wstring> files;
     ~TemporaryLists() {
@@ -56,9 +56,8 @@ struct TemporaryLists {
             DeleteFileW(f.c_str());
     }
     std::string Write(const std::vector<std::string>& lines) {
-        wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, folder);
-        if (!GetTempFileNameW(folder, L"kmk", 0, name))
+        wchar_t name[MAX_PATH + 1];
+        if (!GetTempFileNameW(bridge::RunFilesFolder().c_str(), L"kmk", 0, name))
             throw std::runtime_error("cannot create a temporary list file");
         files.emplace_back(name);
         std::string bytes;
