@@ -9,10 +9,4 @@ namespace kelvra {
 // "x y" or "100%" reaches the command as written instead of changing what the batch does.
 std::string QuoteBatchPath(std::string_view path);
 
-// Everything up to and including the last backslash or colon; empty when there is neither.
-std::string FolderOf(std::string_view path);
-
-// Everything after the last backslash or colon; the whole path when there is neither.
-std::string FileNameOf(std::string_view path);
-
 } // namespace kelvra

@@ -1,6 +1,6 @@
 #include "ExecAndWait.h"
 
-#include "BatchText.h"
+#include "common/PathText.h"
 #include "Handle.h"
 #include "Unicode.h"
 

@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include "BatchText.h"
+#include "common/PathText.h"
 #include "Handle.h"
 #include "SystemError.h"
 #include "Unicode.h"

@@ -2,11 +2,13 @@
 
 #include "PatchBatch.h"
 #include "PatchNaming.h"
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
+#include "common/Files.h"
 #include "common/Handle.h"
 #include "common/SystemError.h"
+#include "common/SystemInfo.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
@@ -19,43 +21,6 @@
 namespace kelvra::patch {
 
 namespace {
-
-std::optional<std::string> EnvironmentVariable(const wchar_t* name) {
-    DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-    if (n == 0)
-        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
-                                                        : std::optional<std::string>("");
-    std::wstring value(n, L'\0');
-    n = GetEnvironmentVariableW(name, value.data(), n);
-    value.resize(n);
-    return Narrow(value);
-}
-
-std::string CurrentFolder() {
-    DWORD n = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(n, L'\0');
-    n = GetCurrentDirectoryW(n, folder.data());
-    folder.resize(n);
-    return Narrow(folder);
-}
-
-std::string SystemFolder() {
-    wchar_t folder[MAX_PATH + 1];
-    UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
-    return n > 0 && n <= MAX_PATH ? Narrow(std::wstring(folder, n)) : std::string();
-}
-
-std::string TemporaryFolder() {
-    return TemporaryFolderFrom(EnvironmentVariable(L"TMP"), EnvironmentVariable(L"TEMP"),
-                               CurrentFolder());
-}
-
-// False on Windows 95, 98 and ME, whose COMMAND.COM needs the other form of PatchISO.bat.
-bool IsWindowsNtFamily() {
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    return !GetVersionExW(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
 
 FileStamp StampOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -70,24 +35,11 @@ FileStamp StampOf(const std::string& path) {
     return stamp;
 }
 
-bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string ReadLog(const std::string& path) {
-    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr));
-    std::string text;
-    char buffer[4096];
-    DWORD n = 0;
+    std::string text = ReadFileBytes(path).value_or("");
     // The end of a long log is enough for its last error line.
-    while (file && ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
-        text.append(buffer, n);
-        if (text.size() > (1u << 20))
-            text.erase(0, text.size() - (1u << 16));
-    }
+    if (text.size() > (1u << 20))
+        text.erase(0, text.size() - (1u << 16));
     return text;
 }
 
@@ -214,7 +166,7 @@ void TMainForm::JvXPButtonPatchClick() {
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
-    WorkDir = WorkDirFor(TemporaryFolder(), SystemFolder());
+    WorkDir = sysinfo::WorkspaceFolder() + "\\";
     // An existing folder is fine; any other failure shows when the batch file is written.
     CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
     // The first batch file that no other running KelvraPatch holds.
@@ -257,7 +209,8 @@ void TMainForm::JvXPButtonPatchClick() {
         WriteBatchFile(PatchIsoBatchFile,
                        PatchIsoBatchLines(BatchPathOf(FolderOf(BspatchExe)), BatchPathOf(oldImage),
                                           BatchPathOf(run.partialImage), BatchPathOf(diffFile),
-                                          BatchPathOf(run.logFile), IsWindowsNtFamily()));
+                                          BatchPathOf(run.logFile),
+                                          sysinfo::IsWindowsNtFamily()));
     } catch (const std::exception& e) {
         // The slot's file is ours (no running KelvraPatch holds it): no batch file is left.
         DeleteFileW(Widen(PatchIsoBatchFile).c_str());

@@ -1,6 +1,6 @@
 #include "PatchNaming.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 
 namespace kelvra::patch {
 
@@ -136,31 +136,6 @@ ChoiceOutcome AfterChoiceChanged(const PatchChoices& choices) {
 
 std::string TemporaryResultName(std::string_view newImage, int number) {
     return std::string(newImage) + ".kelvra-part" + (number > 1 ? std::to_string(number) : "");
-}
-
-std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
-                                const std::optional<std::string>& temp,
-                                std::string_view currentFolder) {
-    // An empty value counts as unset, as in the wizard.
-    if (tmp && !tmp->empty() && temp && !temp->empty())
-        return *temp;
-    return std::string(currentFolder);
-}
-
-char DriveLetterOf(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-        return path[0];
-    return '\0';
-}
-
-std::string WorkDirFor(std::string_view temporaryFolder, std::string_view systemFolder) {
-    char drive = DriveLetterOf(temporaryFolder);
-    if (!drive)
-        drive = DriveLetterOf(systemFolder);
-    if (!drive)
-        drive = 'C';
-    return std::string(1, drive) + ":\\KelvraTemp\\";
 }
 
 std::string RefusalMessage(std::string_view oldImage) {

@@ -68,17 +68,6 @@ std::string TemporaryResultName(std::string_view newImage, int number = 1);
 // Numbers a run tries before it gives up.
 inline constexpr int kTemporaryResultNumbers = 99;
 
-// TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
-// otherwise.
-std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
-                                const std::optional<std::string>& temp,
-                                std::string_view currentFolder);
-// The workspace shared with the wizard: the temporary folder's drive + ":\KelvraTemp\". A
-// temporary folder without a drive letter (\\server\share\tmp) gives the system folder's
-// drive.
-std::string WorkDirFor(std::string_view temporaryFolder, std::string_view systemFolder);
-// The drive letter of a path ("D:\x" gives 'D'); NUL when it does not start with one.
-char DriveLetterOf(std::string_view path);
 
 // Message texts; lines are separated by CR LF.
 std::string RefusalMessage(std::string_view oldImage);

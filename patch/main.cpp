@@ -1,7 +1,7 @@
 // KelvraPatch: one window, no command line.
 #include "PatchMainForm.h"
 #include "PatchNaming.h"
-#include "common/Unicode.h"
+#include "common/SystemInfo.h"
 #include "ui/Application.h"
 
 #include <string>
@@ -13,10 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app.Initialize();
     app.SetTitle(std::string(patch::kApplicationTitle));
 
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-
-    patch::TMainForm form(Narrow(path));
+    patch::TMainForm form(sysinfo::ProgramPath());
     form.Initialize();
     form.Show();
     int exitCode = app.Run();

@@ -1,6 +1,6 @@
 #include "razoviv/RazovivMainForm.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "razoviv/shell/StartupRules.h"
 #include "ui/Application.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The wizard's main window: its state, components and event handlers. One class, defined
 // across the subsystem folders.
+#include "common/Handle.h"
 #include "razoviv/build/BuildPage.h"
 #include "razoviv/build/CreateIsoRules.h"
 #include "razoviv/burn/BurnPage.h"
@@ -48,7 +49,7 @@ class TMainForm : public ui::Form {
     std::function<void()> EndProgram;
 
     // ---- state (all zero, false or empty when the form is created)
-    HANDLE LogHandle = INVALID_HANDLE_VALUE;
+    kelvra::Handle LogHandle;
     std::int32_t LogSize = 0;
     std::int16_t DistroKind = 0;
     TSourceMode SourceMode = smFileDisk;

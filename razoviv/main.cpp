@@ -1,5 +1,6 @@
 // Entry of the wizard program.
 #include "razoviv/RazovivMainForm.h"
+#include "common/SystemInfo.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
 #include "ui/Application.h"
@@ -13,16 +14,7 @@ namespace {
 
 kelvra::razoviv::StartupEnvironment ReadEnvironment() {
     kelvra::razoviv::StartupEnvironment env;
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    env.programPath = kelvra::Narrow(path);
+    env.programPath = kelvra::sysinfo::ProgramPath();
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i)

@@ -1,7 +1,7 @@
 #include "FileNameEdit.h"
 
 #include "Prompt.h"
-#include "common/BatchText.h"
+#include "common/PathText.h"
 
 namespace kelvra::ui {
 

@@ -1,4 +1,5 @@
 #include "FileView.h"
+#include "common/PathText.h"
 
 #include "common/Handle.h"
 #include "common/Unicode.h"
@@ -55,12 +56,6 @@ std::vector<Pattern> PatternsOf(const std::string& mask) {
     return patterns;
 }
 } // namespace
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    if (!folder.empty() && folder.back() == '\\')
-        return folder + name;
-    return folder + "\\" + name;
-}
 
 void FileView::Create(const Place& place) {
     CreateChild(place, WC_LISTVIEWW, "",

@@ -1,5 +1,6 @@
 #pragma once
 #include "Control.h"
+#include "common/PathText.h"
 
 #include <functional>
 #include <string>
@@ -51,7 +52,5 @@ class FileView : public Control {
     bool quiet_ = false; // the program is changing the selection state itself
 };
 
-// The folder and the name joined by exactly one backslash (D:\kde.mo, C:\Downloads\kde.mo).
-std::string JoinPath(const std::string& folder, const std::string& name);
 
 } // namespace kelvra::ui

@@ -1,6 +1,8 @@
 #include "FolderTree.h"
+#include "common/PathText.h"
 
 #include "Gdi.h"
+#include "common/Files.h"
 #include "common/Unicode.h"
 
 #include <algorithm>
@@ -16,8 +18,7 @@ struct QuietDrives {
 
 bool IsFolder(const std::string& path) {
     QuietDrives quiet;
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return FolderExists(path);
 }
 
 // "D:\Modules\" -> "D:\Modules"; "d:" -> "D:\".

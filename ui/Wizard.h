@@ -32,6 +32,11 @@ class WizardPage : public Container {
     void SetButtonVisible(WizardButton button, bool visible);
     bool ButtonVisible(WizardButton button) const;
     void SetButtonEnabled(WizardButton button, bool enabled);
+    // Back and Next together, as a run or a question on the page holds the user there.
+    void SetBackAndNextEnabled(bool enabled) {
+        SetButtonEnabled(WizardButton::Back, enabled);
+        SetButtonEnabled(WizardButton::Next, enabled);
+    }
     bool ButtonEnabled(WizardButton button) const;
 
     // Before the step to the next page; set stop to stay.

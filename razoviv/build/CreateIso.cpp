@@ -4,16 +4,16 @@
 #include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
+#include "common/Files.h"
+#include "common/Handle.h"
+#include "common/Workspace.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <shlwapi.h>
 
 namespace kelvra::razoviv {
@@ -27,21 +27,12 @@ std::string FormatByteSize(std::int64_t bytes) {
     return Narrow(text);
 }
 
-bool FileExists(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 // The size of the file's directory entry: the file mkisofs writes is not opened.
 std::int64_t DirectorySizeOf(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data))
         return 0;
     return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(Widen(path)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 int Message(HWND owner, const std::string& text, UINT flags) {
@@ -65,32 +56,26 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
                                 static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
 }
 
-char DriveLetterOf(const std::string& fullPath) {
-    if (fullPath.size() < 2 || fullPath[1] != ':')
-        return '\0';
-    const char c = fullPath[0];
+char UpperDriveLetterOf(const std::string& fullPath) {
+    const char c = DriveLetterOf(fullPath);
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Whether the existing file can be replaced once the new image is complete: nobody holds it
 // open without letting it go.
 bool Replaceable(const std::string& path) {
-    HANDLE file = CreateFileW(Widen(path).c_str(), DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(file);
-    return true;
+    return static_cast<bool>(Handle(CreateFileW(Widen(path).c_str(), DELETE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                                    FILE_SHARE_DELETE,
+                                                nullptr, OPEN_EXISTING,
+                                                FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
 // The name as the source's drive spells it, when the file is there.
 std::optional<std::string> NameOnDisk(const std::string& path) {
     WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW(Widen(path).c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
+    if (!FindHandle(FindFirstFileW(Widen(path).c_str(), &found)))
         return std::nullopt;
-    FindClose(find);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return std::nullopt;
     return Narrow(found.cFileName);
@@ -136,7 +121,7 @@ bool TMainForm::NewImageIsTheSource(const std::string& name) {
             return true;
     }
     // Nothing can be written onto the mounted image or the CD; a name there is a mistake.
-    const char drive = DriveLetterOf(full);
+    const char drive = UpperDriveLetterOf(full);
     const char source = SourceDrive >= 'a' && SourceDrive <= 'z'
                             ? static_cast<char>(SourceDrive - 'a' + 'A')
                             : SourceDrive;
@@ -214,7 +199,7 @@ void TMainForm::JvXPButton1Click() {
         Build.JvComboEditNewISOName.SetFileName("");
         return;
     }
-    if (FileExists(name)) {
+    if (PathExists(name)) {
         if (Message(Handle(), name + " already exists. Overwrite this file?",
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
@@ -238,7 +223,7 @@ void TMainForm::JvXPButton1Click() {
                 MB_OK | MB_ICONWARNING);
         for (const char* pif : {"CreateISO.pif", "CreateUSB.pif", "ScanBus.pif", "BurnISO.pif"}) {
             const std::string from = ProgramFolder() + pif;
-            if (FileExists(from))
+            if (PathExists(from))
                 CopyFileW(Widen(from).c_str(), Widen(WorkDir + "\\" + pif).c_str(), FALSE);
         }
     }
@@ -257,7 +242,7 @@ void TMainForm::JvXPButton1Click() {
         return;
     }
     CreateIsoInputs = TakeCreateIsoSnapshot();
-    CreateIsoInputs.partImage = PartImageName(name, FileExists);
+    CreateIsoInputs.partImage = PartImageName(name, PathExists);
     Build.partImage = CreateIsoInputs.partImage;
     Build.partCreated = false;
     // The worker changes no window itself: the run's start shows here. The name stays as it
@@ -303,7 +288,7 @@ void TMainForm::JvThreadCreateISOFinish() {
         DiscardRunningBuild();
         return;
     }
-    const std::string log = ReadWholeFile(CreateIsoLogFile);
+    const std::string log = ReadFileBytes(CreateIsoLogFile).value_or("");
     Build.MemoCreateISO.SetLogText(ToolOutputAsUtf8(log));
     Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;

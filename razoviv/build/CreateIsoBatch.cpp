@@ -1,4 +1,5 @@
 #include "CreateIsoBatch.h"
+#include "common/Files.h"
 
 #include "common/Handle.h"
 #include "common/SystemError.h"
@@ -8,14 +9,6 @@
 #include <windows.h>
 
 namespace kelvra::razoviv {
-
-namespace {
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-} // namespace
 
 std::string CreatePartImage(const std::string& path) {
     // Never an existing file: what is there belongs to somebody else.
@@ -32,7 +25,7 @@ void WriteCreateIsoBatch(const CreateIsoSnapshot& s, const std::string& batchFil
                          std::atomic<bool>* partCreated) {
     // A run that stops half-way leaves no batch file of an earlier run to be taken for its own.
     DeleteFileW(Widen(batchFile).c_str());
-    const FileQueries fs{Exists, ShortFormOf};
+    const FileQueries fs{PathExists, ShortFormOf};
     WriteTextFile(s.excludeListFile, ExcludeListLines(s, fs));
     WriteTextFile(s.includeListFile, IncludeListLines(s, fs));
     const std::string newImageShort = CreatePartImage(s.partImage);

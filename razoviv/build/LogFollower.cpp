@@ -5,6 +5,7 @@
 #include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
+#include "common/Handle.h"
 #include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "ui/Prompt.h"
@@ -32,33 +33,29 @@ void TMainForm::ShowLogFile(const std::string& logFile, ui::LogView& view, TLogM
     case lmOpen: {
         BuildPercent = 0;
         const std::wstring wide = Widen(logFile);
-        HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (created == INVALID_HANDLE_VALUE)
+        if (!kelvra::Handle(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)))
             ThrowLastError("Cannot create " + logFile);
-        CloseHandle(created);
         ShowLogFile(logFile, view, lmClose);
         // The tool writes the file while we read it.
-        LogHandle = CreateFileW(wide.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (LogHandle != INVALID_HANDLE_VALUE)
-            SetFilePointer(LogHandle, 0, nullptr, FILE_END);
+        LogHandle.reset(CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (LogHandle)
+            SetFilePointer(LogHandle.get(), 0, nullptr, FILE_END);
         // The view shows this run only.
         view.Clear();
         LogSize = FileSizeOf(logFile);
         return;
     }
     case lmClose:
-        if (LogHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(LogHandle);
-        LogHandle = INVALID_HANDLE_VALUE;
+        LogHandle.reset();
         return;
     case lmPoll:
         break;
     }
 
-    if (LogHandle == INVALID_HANDLE_VALUE)
+    if (!LogHandle)
         return;
     const std::int64_t size = FileSizeOf(logFile);
     if (size == LogSize)
@@ -66,12 +63,12 @@ void TMainForm::ShowLogFile(const std::string& logFile, ui::LogView& view, TLogM
     if (size < LogSize) {
         // A later command started the log anew: follow it from its new start.
         LARGE_INTEGER zero{};
-        SetFilePointerEx(LogHandle, zero, nullptr, FILE_BEGIN);
+        SetFilePointerEx(LogHandle.get(), zero, nullptr, FILE_BEGIN);
         LogSize = 0;
     }
     std::string bytes(static_cast<size_t>(size - LogSize), '\0');
     DWORD read = 0;
-    if (!ReadFile(LogHandle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
+    if (!ReadFile(LogHandle.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr))
         read = 0;
     bytes.resize(read);
     if (read > 0) {
@@ -94,14 +91,12 @@ void TMainForm::ShowLogFile(const std::string& logFile, ui::LogView& view, TLogM
 }
 
 std::int64_t TMainForm::FileSizeOf(const std::string& path) {
-    HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const kelvra::Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size{};
-    const bool ok = file != INVALID_HANDLE_VALUE && GetFileSizeEx(file, &size);
+    const bool ok = file && GetFileSizeEx(file.get(), &size);
     const DWORD error = GetLastError();
-    if (file != INVALID_HANDLE_VALUE)
-        CloseHandle(file);
     if (!ok) {
         ui::ShowMessage(Handle(), "Fatal Error: Cannot open " + path + " (binary)",
                         std::string(kMessageCaption), MB_OK | MB_ICONERROR);

@@ -1,6 +1,7 @@
 // The boot loader configuration: the workspace copy of isolinux.cfg, the preset of the page's
 // controls from it, its rewrite with the chosen options, and the stick's syslinux.cfg.
 #include "common/Handle.h"
+#include "common/Files.h"
 #include "common/SystemError.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr int kRenameAttempts = 20;
 constexpr DWORD kRenamePauseMs = 50;
 
-bool FileExists(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void ClearReadOnly(const std::string& path) {
     std::wstring w = Widen(path);
     DWORD attributes = GetFileAttributesW(w.c_str());
@@ -30,27 +27,9 @@ void ClearReadOnly(const std::string& path) {
         SetFileAttributesW(w.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        ThrowLastError("Cannot open " + path);
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr))
-            ThrowLastError("Cannot read " + path);
-        if (read == 0)
-            break;
-        bytes.append(buffer, read);
-    }
-    return bytes;
-}
-
 // The lines of a configuration file; its bytes are in the ANSI code page.
 std::vector<std::string> ReadConfigLines(const std::string& path) {
-    return SplitConfigLines(FromAnsi(ReadFileBytes(path)));
+    return SplitConfigLines(FromAnsi(ReadFileOrThrow(path)));
 }
 
 void ShowError(TMainForm& form, const std::string& text) {
@@ -97,7 +76,7 @@ char TMainForm::SourceTreeDrive() {
 
 bool TMainForm::LoadBootConfig(char drive) {
     OriginalAppendLine.clear();
-    if (FileExists(BootConfigFile)) {
+    if (PathExists(BootConfigFile)) {
         ClearReadOnly(BootConfigFile);
         DeleteFileW(Widen(BootConfigFile).c_str());
     }
@@ -108,7 +87,7 @@ bool TMainForm::LoadBootConfig(char drive) {
     try {
         if (drive == '\0')
             throw std::runtime_error("no source drive");
-        bytes = ReadFileBytes(source);
+        bytes = ReadFileOrThrow(source);
         WritePrivateFile(*this, BootConfigFile, bytes);
     } catch (const std::exception&) {
         DeleteFileW(Widen(BootConfigFile).c_str());
@@ -197,7 +176,7 @@ void TMainForm::WriteBootConfig(bool usb) {
         return;
     }
     std::string options = BuildBootOptions();
-    if (!FileExists(BootConfigFile)) {
+    if (!PathExists(BootConfigFile)) {
         ShowError(*this, "Couldn't find " + BootConfigFile);
         return;
     }
@@ -225,7 +204,7 @@ void TMainForm::WriteBootConfig(bool usb) {
     // A scanner or indexer may hold the new file for a moment.
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        if (MoveFileW(temp.c_str(), target.c_str()) || FileExists(BootConfigFile))
+        if (MoveFileW(temp.c_str(), target.c_str()) || PathExists(BootConfigFile))
             return;
         error = GetLastError();
         Sleep(kRenamePauseMs);
@@ -237,7 +216,7 @@ void TMainForm::WriteBootConfig(bool usb) {
 void TMainForm::WriteUsbBootConfig(char sourceDrive, char targetDrive) {
     const std::string source = std::string(1, sourceDrive) + ":\\isolinux.cfg";
     const std::string target = std::string(1, targetDrive) + ":\\syslinux.cfg";
-    if (sourceDrive == '\0' || !FileExists(source)) {
+    if (sourceDrive == '\0' || !PathExists(source)) {
         ShowError(*this, "Couldn't find " + source);
         return;
     }

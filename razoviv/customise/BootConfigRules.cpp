@@ -1,6 +1,6 @@
 #include "razoviv/customise/BootConfigRules.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 
 #include <algorithm>
 #include <cctype>

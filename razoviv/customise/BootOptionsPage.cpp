@@ -42,11 +42,6 @@ std::string DesktopFolder() {
     return Narrow(path);
 }
 
-void SetPageButtons(ui::WizardPage& page, bool enabled) {
-    page.SetButtonEnabled(ui::WizardButton::Next, enabled);
-    page.SetButtonEnabled(ui::WizardButton::Back, enabled);
-}
-
 } // namespace
 
 void TMainForm::CreateBootOptionsPage() {
@@ -137,19 +132,19 @@ void TMainForm::CreateBootOptionsPage() {
 
 void TMainForm::JvWizardInteriorPage4NextButtonClick(bool& stop) {
     ui::WizardPage& page = JvWizardInteriorPage4;
-    SetPageButtons(page, false);
+    page.SetBackAndNextEnabled(false);
     const char drive = SourceTreeDrive();
     const std::string proposed =
         ProposedImageName(SourceMode == smCdRom, Source.JvFilenameEditISOFilename.FileName(),
                           SourceMode == smCdRom ? DesktopFolder() : std::string());
     ShowStatus(*this, "Copy " + std::string(1, drive) + ":\\isolinux.cfg...");
     if (!LoadBootConfig(drive)) {
-        SetPageButtons(page, true);
+        page.SetBackAndNextEnabled(true);
         stop = true;
         return;
     }
     Build.JvComboEditNewISOName.SetFileName(proposed);
-    SetPageButtons(page, true);
+    page.SetBackAndNextEnabled(true);
     if (!OriginalAppendLine.empty())
         PresetBootOptions(*this, OriginalAppendLine);
 }

@@ -1,6 +1,7 @@
 // The handlers of the module pages: adding files to the lists and taking them back, marking
 // installed files for removal, the tabs, the masks, and hiding files that are listed.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Files.h"
 #include "razoviv/build/CreateIsoBatch.h"
 #include "razoviv/customise/CustomiseInternal.h"
 #include "razoviv/shell/SystemInfo.h"
@@ -23,7 +24,7 @@ ui::ListBox& ActiveList(AddModulesPage& page) {
 // Puts the view's selected file on the list, once; false when nothing was added.
 bool MoveToList(ui::FileView& view, ui::ListBox& list) {
     const std::string path = view.FileName();
-    if (path.empty() || !sysinfo::PathExists(path) || list.IndexOf(path) >= 0)
+    if (path.empty() || !PathExists(path) || list.IndexOf(path) >= 0)
         return false;
     list.Add(path);
     view.DeleteItem(view.ItemIndex());

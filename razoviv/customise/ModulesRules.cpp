@@ -1,4 +1,5 @@
 #include "razoviv/customise/ModulesRules.h"
+#include "common/PathText.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -73,14 +74,6 @@ std::string GaugeHint(int gaugeValue) {
     return "Current ISO size is " + std::to_string(gaugeValue) + "Mb";
 }
 
-std::string ViewPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '\\')
-        path += '\\';
-    path += name;
-    return path;
-}
-
 std::vector<int> ListedItems(std::string_view folder, const std::vector<std::string>& items,
                              const std::vector<const std::vector<std::string>*>& lists) {
     // One look-up per item instead of a pass over the view per entry: a folder of thousands
@@ -91,7 +84,7 @@ std::vector<int> ListedItems(std::string_view folder, const std::vector<std::str
     std::vector<int> hits;
     if (listed.empty())
         return hits;
-    std::string path = ViewPath(folder, "");
+    std::string path = JoinPath(folder, "");
     const size_t stem = path.size();
     for (size_t i = 0; i < items.size(); ++i) {
         path.resize(stem);

@@ -2,6 +2,7 @@
 // The module pages' decisions that need no window: file masks, tab texts, the size estimate
 // and the gauge, hiding listed files, and how the splitters share the page's width.
 #include <cstdint>
+#include "common/PathText.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,8 +50,6 @@ EstimateImageBytes(std::optional<std::int64_t> sourceSize,
 int GaugeValueFor(std::int64_t estimateBytes);
 std::string GaugeHint(int gaugeValue);
 
-// The folder and the name joined by exactly one backslash.
-std::string ViewPath(std::string_view folder, std::string_view name);
 // Indices (ascending) of the view's items whose full path is an entry of one of the lists
 // (exact, case-sensitive).
 std::vector<int> ListedItems(std::string_view folder, const std::vector<std::string>& items,

@@ -3,7 +3,8 @@
 // wallpaper files that a chosen picture stands in for.
 #include "common/Unicode.h"
 #include "razoviv/customise/CustomiseInternal.h"
-#include "razoviv/customise/FolderTree.h"
+#include "common/Files.h"
+#include "common/Folders.h"
 #include "razoviv/customise/RootCopyQuestion.h"
 #include "razoviv/customise/RootCopyRules.h"
 #include "razoviv/shell/StartupRules.h"
@@ -20,11 +21,6 @@ std::string OriginalRootCopy(char drive) {
     return drive == '\0' ? std::string() : std::string(1, drive) + ":\\rootcopy";
 }
 
-void SetPageButtons(ui::WizardPage& page, bool enabled) {
-    page.SetButtonEnabled(ui::WizardButton::Next, enabled);
-    page.SetButtonEnabled(ui::WizardButton::Back, enabled);
-}
-
 } // namespace
 
 std::string RootCopyBrowserStart(TMainForm& form) {
@@ -32,20 +28,9 @@ std::string RootCopyBrowserStart(TMainForm& form) {
 }
 
 bool TMainForm::ShellCopyFiles(const std::string& source, const std::string& target) {
-    // The shell takes lists of paths, each ended by a NUL and the list by another one.
-    std::wstring from = Widen(source);
-    from.push_back(L'\0');
-    std::wstring to = Widen(target);
-    to.push_back(L'\0');
-    SHFILEOPSTRUCTW op{};
-    op.hwnd = nullptr;
-    op.wFunc = FO_COPY;
-    op.pFrom = from.c_str();
-    op.pTo = to.c_str();
     // FOF_FILESONLY only concerns wildcards, of which this list has none; some shells (Wine's)
     // take it as leave out every subfolder, which would drop most of a rootcopy tree.
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
-    return ShellCopySucceeded(SHFileOperationW(&op));
+    return ShellCopySucceeded(ShellCopy(nullptr, source, target, FOF_SILENT | FOF_NOCONFIRMATION));
 }
 
 bool TMainForm::CopyOriginalRootCopy(char drive) {
@@ -53,7 +38,7 @@ bool TMainForm::CopyOriginalRootCopy(char drive) {
     const std::string original = OriginalRootCopy(drive);
     // Some shells (Wine's) answer 0 also for a copy that failed half-way: the copy must also
     // hold as many bytes as the original.
-    if (!original.empty() && IsFolder(original) &&
+    if (!original.empty() && FolderExists(original) &&
         (!ShellCopyFiles(original, WorkDir + "\\") ||
          TreeSize(WorkRootCopyDir) != TreeSize(original))) {
         ui::ShowMessage(Handle(),
@@ -76,7 +61,7 @@ void TMainForm::JvDirectoryRootCopyChange() {
     const std::string chosen = BootOptions.JvDirectoryRootCopy.Folder();
     if (chosen.empty())
         return;
-    SetPageButtons(JvWizardInteriorPage5, false);
+    JvWizardInteriorPage5.SetBackAndNextEnabled(false);
     const char drive = SourceTreeDrive();
     if (chosen != WorkRootCopyDir) {
         const std::string original = OriginalRootCopy(drive);
@@ -110,7 +95,7 @@ void TMainForm::JvDirectoryRootCopyChange() {
         }
     }
     BootOptions.JvFilenameEditWallpaper.SetFileName({});
-    SetPageButtons(JvWizardInteriorPage5, true);
+    JvWizardInteriorPage5.SetBackAndNextEnabled(true);
     RootCopyPresent = TreeSize(WorkRootCopyDir) > 0;
 }
 

@@ -1,5 +1,6 @@
 // The wizard frame's handlers: page changes, hints, the last page and closing.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Handle.h"
 
 #include "common/BatchText.h"
 #include "razoviv/shell/StartupRules.h"
@@ -17,14 +18,13 @@ constexpr const char* kDistributionSite = "https://vrel.example.org";
 // The system's shut-down dialog (shell32 ordinal 60), owned by the given window.
 void ShowExitWindowsDialog(HWND owner) {
     using ExitWindowsDialogFn = void(WINAPI*)(HWND);
-    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    Module shell(LoadLibraryW(L"shell32.dll"));
     if (!shell)
         return;
     auto dialog = reinterpret_cast<ExitWindowsDialogFn>(
-        reinterpret_cast<void*>(GetProcAddress(shell, MAKEINTRESOURCEA(60))));
+        reinterpret_cast<void*>(GetProcAddress(shell.get(), MAKEINTRESOURCEA(60))));
     if (dialog)
         dialog(owner);
-    FreeLibrary(shell);
 }
 } // namespace
 

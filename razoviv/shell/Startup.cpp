@@ -1,6 +1,8 @@
 // Start-up of the wizard: workspace, tools beside the program, the mount letter, the pages
 // that the tools allow, the caption and the command-line switch.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Folders.h"
+#include "common/Files.h"
 
 #include "common/Handle.h"
 #include "common/SystemError.h"
@@ -16,22 +18,6 @@
 namespace kelvra::razoviv {
 
 namespace {
-
-// A silent shell copy that overwrites without asking. The shell takes lists of paths, each
-// ended by a NUL and the list by another one.
-void ShellCopyFile(HWND owner, const std::string& from, const std::string& to) {
-    std::wstring source = Widen(from);
-    source.push_back(L'\0');
-    std::wstring target = Widen(to);
-    target.push_back(L'\0');
-    SHFILEOPSTRUCTW op{};
-    op.hwnd = owner;
-    op.wFunc = FO_COPY;
-    op.pFrom = source.c_str(); // c_str adds the second NUL
-    op.pTo = target.c_str();
-    op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI;
-    SHFileOperationW(&op);
-}
 
 // Why the workspace cannot take the files of a run; empty when it can. Every run writes
 // there, so a folder that cannot be written would make each of them fail later.
@@ -96,8 +82,8 @@ void TMainForm::FormCreate() {
     app.OnHint = [this](const std::string& hint) { ShowHintInStatusBar(hint); };
     app.SetHintHidePause(1000);
 
-    HasCdrecord = sysinfo::PathExists(programFolder_ + "cdrecord.exe");
-    HasSyslinux = sysinfo::PathExists(programFolder_ + "syslinux.exe");
+    HasCdrecord = PathExists(programFolder_ + "cdrecord.exe");
+    HasSyslinux = PathExists(programFolder_ + "syslinux.exe");
 
     UpdateSourceChoices(true);
     JvRadioGroupModeClick();
@@ -116,7 +102,7 @@ bool TMainForm::PrepareWorkspace() {
     const WorkspacePaths ws = WorkspaceFor(sysinfo::TemporaryFolder(), systemFolder);
     WorkDir = ws.WorkDir;
     WorkRootCopyDir = ws.WorkRootCopyDir;
-    if (!sysinfo::PathExists(WorkDir)) {
+    if (!PathExists(WorkDir)) {
         // A workspace that cannot be made is reported by FormCreate.
         CreateDirectoryW(Widen(WorkDir).c_str(), nullptr);
     }
@@ -140,11 +126,11 @@ bool TMainForm::PrepareWorkspace() {
 
     const std::string bootLoader = programFolder_ + "isolinux.bin";
     const bool complete =
-        sysinfo::PathExists(bootLoader) && sysinfo::PathExists(programFolder_ + "Mkisofs.exe");
+        PathExists(bootLoader) && PathExists(programFolder_ + "Mkisofs.exe");
     if (complete) {
         // Every start takes the program folder's isolinux.bin afresh, so a newer one beside
         // the program goes into the next image.
-        ShellCopyFile(Handle(), bootLoader, ws.BootLoaderCopy);
+        ShellCopy(Handle(), bootLoader, ws.BootLoaderCopy, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
     }
 
     XcopyExe = XcopyExeFor(IsWinNT, systemFolder, sysinfo::WindowsFolder());
@@ -156,9 +142,9 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     if (!enable)
         return;
     Source.JvRadioGroupMode.SetItemEnabled(
-        1, sysinfo::PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
-               sysinfo::PathExists(programFolder_ + "FileDisk.exe"));
-    Source.JvRadioGroupMode.SetItemEnabled(2, sysinfo::PathExists(DaemonToolsExe));
+        1, PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
+               PathExists(programFolder_ + "FileDisk.exe"));
+    Source.JvRadioGroupMode.SetItemEnabled(2, PathExists(DaemonToolsExe));
 }
 
 char TMainForm::FindFreeDriveLetter() {

@@ -1,26 +1,12 @@
 #include "StartupRules.h"
 
+#include "common/Workspace.h"
+
 namespace kelvra::razoviv {
 
-namespace {
-
-bool StartsWithDriveLetter(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
-} // namespace
-
 WorkspacePaths WorkspaceFor(std::string_view temporaryFolder, std::string_view systemFolder) {
-    // Without a drive letter the first character would make "\:\KelvraTemp", a folder named
-    // ":" wherever that lands.
-    char drive = 'C';
-    if (StartsWithDriveLetter(temporaryFolder))
-        drive = temporaryFolder[0];
-    else if (StartsWithDriveLetter(systemFolder))
-        drive = systemFolder[0];
     WorkspacePaths p;
-    p.WorkDir = std::string(1, drive) + ":\\KelvraTemp";
+    p.WorkDir = WorkspaceFolderFor(temporaryFolder, systemFolder);
     const std::string& w = p.WorkDir;
     p.WorkRootCopyDir = w + "\\rootcopy";
     p.CreateIsoBatchFile = w + "\\CreateISO.bat";
@@ -37,15 +23,6 @@ WorkspacePaths WorkspaceFor(std::string_view temporaryFolder, std::string_view s
     p.IncludeListFile = w + "\\include.lst";
     p.BootLoaderCopy = w + "\\isolinux.bin";
     return p;
-}
-
-std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
-                                const std::optional<std::string>& temp,
-                                std::string_view currentFolder) {
-    auto set = [](const std::optional<std::string>& v) { return v && !v->empty(); };
-    if (set(tmp) && set(temp))
-        return *temp;
-    return std::string(currentFolder);
 }
 
 char FreeDriveLetter(std::uint32_t drivesInUse) {

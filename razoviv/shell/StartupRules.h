@@ -36,12 +36,6 @@ std::string MissingDriveReason(char drive);
 // The reason given when a file stands where the workspace folder should be.
 inline constexpr std::string_view kWorkspaceIsAFile = "A file of that name is in its place.";
 
-// TEMP when both TMP and TEMP are set (an empty value counts as unset), the current folder
-// otherwise.
-std::string TemporaryFolderFrom(const std::optional<std::string>& tmp,
-                                const std::optional<std::string>& temp,
-                                std::string_view currentFolder);
-
 // The first letter from C: upward whose bit (A: is bit 0) is clear in the mask of drives in
 // use; NUL when C: to Z: are all taken.
 char FreeDriveLetter(std::uint32_t drivesInUse);

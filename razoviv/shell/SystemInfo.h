@@ -1,28 +1,7 @@
 #pragma once
-// What the wizard asks the system at start-up: the Windows family, the special folders, the
-// temporary folder and its own path. Folders come without a trailing backslash, as the
-// system reports them.
-#include <cstdint>
-#include <string>
+// The wizard reads the system through the programs' shared queries.
+#include "common/SystemInfo.h"
 
-namespace kelvra::razoviv::sysinfo {
-
-// False on Windows 95, 98 and ME (the 95/98/ME platform), true on every other Windows.
-bool IsWindowsNtFamily();
-
-std::string SystemFolder();
-std::string WindowsFolder();
-std::string ProgramFilesFolder();
-// The user's documents folder.
-std::string DocumentsFolder();
-// TEMP when both TMP and TEMP are set, the current folder otherwise.
-std::string TemporaryFolder();
-// Full path of the running executable.
-std::string ProgramPath();
-
-// Bit n set: drive letter 'A' + n is in use.
-std::uint32_t DrivesInUse();
-// An entry (file or folder) of that name is present.
-bool PathExists(const std::string& path);
-
-} // namespace kelvra::razoviv::sysinfo
+namespace kelvra::razoviv {
+namespace sysinfo = kelvra::sysinfo;
+}

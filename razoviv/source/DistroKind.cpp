@@ -1,5 +1,6 @@
 // Recognising a Vrel tree by the marker files at a drive's root.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Files.h"
 #include "razoviv/shell/SystemInfo.h"
 
 namespace kelvra::razoviv {
@@ -8,11 +9,11 @@ void TMainForm::DetectDistroKind(char drive) {
     const std::string root = std::string(1, drive) + ":\\";
     // A later marker overrides an earlier one: a tree with both layouts is taken as .mo.
     DistroKind = 0;
-    if (sysinfo::PathExists(root + "base\\bin.img"))
+    if (PathExists(root + "base\\bin.img"))
         DistroKind = 4;
-    if (sysinfo::PathExists(root + "livecd.sgn"))
+    if (PathExists(root + "livecd.sgn"))
         DistroKind = 5;
-    if (sysinfo::PathExists(root + "base\\bin.mo"))
+    if (PathExists(root + "base\\bin.mo"))
         DistroKind = 5;
 }
 

@@ -1,4 +1,5 @@
 #include "razoviv/source/ImageOnDrive.h"
+#include "common/Files.h"
 
 #include "common/Handle.h"
 #include "common/Unicode.h"
@@ -14,23 +15,14 @@ namespace {
 
 // Sizes of the files in the folder; its subfolders go to folders when asked for.
 bool ListFolder(const std::wstring& folder, TreeSizes& sizes, std::vector<std::wstring>* folders) {
-    WIN32_FIND_DATAW found{};
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return ForEachEntry(folder, [&](const WIN32_FIND_DATAW& found) {
+        if (IsFolderEntry(found)) {
             if (folders)
-                folders->push_back(folder + name + L"\\");
+                folders->push_back(folder + found.cFileName + L"\\");
         } else {
-            sizes.push_back((std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow);
+            sizes.push_back(SizeOfEntry(found));
         }
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    return true;
+    });
 }
 
 std::optional<TreeSizes> DriveTreeSizes(char drive) {

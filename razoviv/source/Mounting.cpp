@@ -2,7 +2,7 @@
 // that follow the mount state.
 #include "razoviv/RazovivMainForm.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
 #include "common/TextFile.h"

@@ -2,7 +2,7 @@
 // pages are pointed at the source tree and its layout.
 #include "razoviv/RazovivMainForm.h"
 
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "razoviv/customise/ModulesRules.h"
 #include "razoviv/shell/StartupRules.h"
 #include "ui/Prompt.h"

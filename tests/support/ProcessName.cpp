@@ -1,6 +1,6 @@
 #include "tests/support/ProcessName.h"
 
-#include "BatchText.h"
+#include "common/PathText.h"
 
 #include <algorithm>
 

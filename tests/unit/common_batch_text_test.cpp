@@ -1,4 +1,5 @@
 #include "common/BatchText.h"
+#include "common/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,22 @@ TEST(BatchText, QuoteFolderAndFileName) {
         EXPECT_EQ(FolderOf(c.path), c.folder);
         EXPECT_EQ(FileNameOf(c.path), c.fileName);
     }
+}
+
+TEST(PathText, JoinPathPutsOneBackslashBetween) {
+    const struct {
+        const char* folder;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {R"(D:)", "kde.mo", R"(D:\kde.mo)"},
+        {R"(D:\)", "kde.mo", R"(D:\kde.mo)"},
+        {R"(C:\Downloads)", "kde.mo", R"(C:\Downloads\kde.mo)"},
+        {R"(C:\Downloads\)", "", R"(C:\Downloads\)"},
+        {"", "x.mo", R"(\x.mo)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The patch program's naming rules, enabling rule, workspace and messages.
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "patch/PatchNaming.h"
 
 #include <gtest/gtest.h>
@@ -82,34 +82,6 @@ TEST(PatchNaming, PatchNeedsAllThreeNames) {
     for (const Case& c : cases)
         EXPECT_EQ(PatchMayStart(c.oldImage, c.newImage, c.diffFile), c.enabled)
             << c.oldImage << "|" << c.newImage << "|" << c.diffFile;
-}
-
-TEST(PatchNaming, WorkspaceOnTheTemporaryFoldersDrive) {
-    using Env = std::optional<std::string>;
-    struct Case {
-        Env tmp, temp;
-        const char* expected;
-    } cases[] = {
-        {Env("C:\\Tmp"), Env("D:\\Users\\me\\Temp"), "D:\\Users\\me\\Temp"},
-        {std::nullopt, Env("D:\\Temp"), "E:\\Work"},
-        {Env("C:\\Tmp"), std::nullopt, "E:\\Work"},
-        {Env(""), Env("D:\\Temp"), "E:\\Work"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TemporaryFolderFrom(c.tmp, c.temp, "E:\\Work"), c.expected);
-    const std::pair<const char*, const char*> workDirs[] = {
-        {"D:\\Users\\me\\Temp", "D:\\KelvraTemp\\"},
-        {"C:\\", "C:\\KelvraTemp\\"},
-        {"e:\\tmp", "e:\\KelvraTemp\\"},
-        // No drive letter: the system folder's drive, never "\:\KelvraTemp".
-        {"\\\\server\\share\\tmp", "S:\\KelvraTemp\\"},
-        {"\\\\?\\UNC\\server\\share", "S:\\KelvraTemp\\"},
-        {"tmp", "S:\\KelvraTemp\\"},
-        {"", "S:\\KelvraTemp\\"},
-    };
-    for (const auto& [temp, workDir] : workDirs)
-        EXPECT_EQ(WorkDirFor(temp, "S:\\Windows\\system32"), workDir) << temp;
-    EXPECT_EQ(WorkDirFor("\\\\server\\tmp", ""), "C:\\KelvraTemp\\");
 }
 
 // The result must never be one of the run's inputs: bspatch would overwrite what it reads.

@@ -68,23 +68,6 @@ TEST(StartupWorkspace, FailureMessageNamesTheFolderAndTheReason) {
               "can be written.");
 }
 
-TEST(StartupWorkspace, TemporaryFolderIsTempOnlyWhenTmpIsSetToo) {
-    using Var = std::optional<std::string>;
-    struct Case {
-        Var tmp, temp;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {R"(C:\Tmp)", R"(D:\Temp)", R"(D:\Temp)"}, {std::nullopt, R"(D:\Temp)", R"(E:\Cwd)"},
-        {R"(C:\Tmp)", std::nullopt, R"(E:\Cwd)"},  {std::nullopt, std::nullopt, R"(E:\Cwd)"},
-        {"", R"(D:\Temp)", R"(E:\Cwd)"},           {R"(C:\Tmp)", "", R"(E:\Cwd)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tmp.value_or("<unset>") + " / " + c.temp.value_or("<unset>"));
-        EXPECT_EQ(TemporaryFolderFrom(c.tmp, c.temp, R"(E:\Cwd)"), c.expected);
-    }
-}
-
 constexpr std::uint32_t Bit(char letter) {
     return std::uint32_t{1} << (letter - 'A');
 }

@@ -1,6 +1,6 @@
 // The patch program's window in-process: the enabling rule, the diff file check and the
 // derived name, the browse buttons, the layout, the run and its verdict, and "Close".
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common_test_support.h"
 #include "patch/PatchBatch.h"
 #include "patch/PatchMainForm.h"

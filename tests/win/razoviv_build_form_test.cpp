@@ -231,7 +231,7 @@ TEST_F(BuildPageTest, LogFollowerShowsWhatWasAddedOnly) {
     const std::string log = scratch.path() + "follow.log";
     ui::LogView& view = form->Build.MemoCreateISO;
     form->ShowLogFile(log, view, razoviv::lmOpen);
-    ASSERT_NE(form->LogHandle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(form->LogHandle);
     EXPECT_EQ(form->LogSize, 0);
     EXPECT_EQ(view.LogText(), "");
 
@@ -265,7 +265,7 @@ TEST_F(BuildPageTest, LogFollowerShowsWhatWasAddedOnly) {
     EXPECT_EQ(form->LogSize, 4);
 
     form->ShowLogFile(log, view, razoviv::lmClose);
-    EXPECT_EQ(form->LogHandle, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(form->LogHandle);
     form->ShowLogFile(log, view, razoviv::lmClose); // twice is harmless
 
     // A missing file: the message, then the error goes on.

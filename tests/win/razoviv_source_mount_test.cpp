@@ -4,7 +4,7 @@
 #include "razoviv_startup_fixture.h"
 
 #include "Bridge.h"
-#include "common/BatchText.h"
+#include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/TextFile.h"
 #include "razoviv/shell/SystemInfo.h"

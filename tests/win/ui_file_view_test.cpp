@@ -1,5 +1,6 @@
 // The file view, folder tree, tabs and splitter that the module pages are built from.
 #include "common_test_support.h"
+#include "common/PathText.h"
 #include "ui/Application.h"
 #include "ui/FileView.h"
 #include "ui/FolderTree.h"
@@ -72,11 +73,6 @@ TEST(UiFileView, ShowsTheFilesOfItsMaskAndTellsOfEveryReadAndSelectionMove) {
     EXPECT_EQ(view.ItemIndex(), -1);
     EXPECT_EQ(view.FileName(), "");
     EXPECT_EQ(ListView_GetItemCount(view.Handle()), 1);
-}
-
-TEST(UiFileView, JoinsTheFolderAndTheNameWithOneBackslash) {
-    EXPECT_EQ(ui::JoinPath("D:\\", "kde.mo"), "D:\\kde.mo");
-    EXPECT_EQ(ui::JoinPath("C:\\Downloads", "kde.mo"), "C:\\Downloads\\kde.mo");
 }
 
 TEST(UiFolderTree, ShowsTheChainAndTheSubfoldersAndFallsBackToWhatIsThere) {

@@ -1,8 +1,9 @@
 #include "Bridge.h"
 
+#include "common/Files.h"
 #include "common/Handle.h"
 #include "common/Unicode.h"
-#include "patch/PatchNaming.h"
+#include "common/SystemInfo.h"
 
 #include <windows.h>
 
@@ -64,39 +65,6 @@ std::optional<int> ParseNumber(const std::optional<std::string>& text) {
     }
 }
 
-bool Exists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::optional<std::string> EnvironmentVariable(const wchar_t* name) {
-    DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-    if (n == 0)
-        return std::nullopt;
-    std::wstring value(n, L'\0');
-    n = GetEnvironmentVariableW(name, value.data(), n);
-    value.resize(n);
-    return Narrow(value);
-}
-
-std::string CurrentFolder() {
-    DWORD n = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(n, L'\0');
-    n = GetCurrentDirectoryW(n, folder.data());
-    folder.resize(n);
-    return Narrow(folder);
-}
-
-std::string SystemFolder() {
-    wchar_t folder[MAX_PATH + 1];
-    UINT n = GetSystemDirectoryW(folder, MAX_PATH + 1);
-    return n > 0 && n <= MAX_PATH ? Narrow(std::wstring(folder, n)) : std::string();
-}
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // A unique base name in the folder for one run's status and lease files.
 std::wstring RunFileBase(const std::wstring& folder) {
     static std::atomic<unsigned> counter{0};
@@ -124,13 +92,10 @@ std::optional<std::string> TranslatePath(const std::wstring& full) {
 
 // A temporary folder on a network path (\\server\share\tmp) has no Unix name under Wine.
 std::wstring RunFilesFolder() {
-    const std::wstring work = Widen(
-        patch::WorkDirFor(patch::TemporaryFolderFrom(EnvironmentVariable(L"TMP"),
-                                                     EnvironmentVariable(L"TEMP"), CurrentFolder()),
-                          SystemFolder()));
-    if (!IsFolder(work))
+    const std::wstring work = Widen(sysinfo::WorkspaceFolder() + "\\");
+    if (!FolderExists(Narrow(work)))
         CreateDirectoryW(work.c_str(), nullptr);
-    if (IsFolder(work))
+    if (FolderExists(Narrow(work)))
         return work;
     wchar_t temp[MAX_PATH + 1];
     DWORD n = GetTempPathW(MAX_PATH + 1, temp);
@@ -235,13 +200,8 @@ std::optional<int> RunUnixProgram(const std::string& program,
 
     // The status file is renamed into the run's folder: a name change there wakes the
     // wait at once, so that the tool's end is not noticed up to a poll's interval late.
-    struct ChangeWatch {
-        HANDLE h;
-        ~ChangeWatch() {
-            if (h != INVALID_HANDLE_VALUE)
-                FindCloseChangeNotification(h);
-        }
-    } changes{FindFirstChangeNotificationW(temp.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME)};
+    ChangeNotification changes(
+        FindFirstChangeNotificationW(temp.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
 
     std::optional<int> result;
     const DWORD start = GetTickCount();
@@ -256,7 +216,7 @@ std::optional<int> RunUnixProgram(const std::string& program,
             break;
         if (std::optional<int> pid = ParseNumber(ReadSmallFile(pidFile))) {
             std::optional<std::string> proc = DosPathOf("/proc/" + std::to_string(*pid));
-            if (proc && !Exists(Widen(*proc))) {
+            if (proc && !PathExists(*proc)) {
                 // The wrapper is gone; it may have finished just now.
                 result = ParseNumber(ReadSmallFile(status));
                 break;
@@ -264,9 +224,9 @@ std::optional<int> RunUnixProgram(const std::string& program,
         } else if (elapsed > pidLimit) {
             break;
         }
-        if (changes.h != INVALID_HANDLE_VALUE) {
-            WaitForSingleObject(changes.h, 50);
-            FindNextChangeNotification(changes.h);
+        if (changes) {
+            WaitForSingleObject(changes.get(), 50);
+            FindNextChangeNotification(changes.get());
         } else {
             Sleep(50);
         }

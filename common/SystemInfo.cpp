@@ -1,13 +1,13 @@
-#include "SystemInfo.h"
+#include "common/SystemInfo.h"
 
-#include "StartupRules.h"
 #include "common/Unicode.h"
+#include "common/Workspace.h"
 
 #include <optional>
 #include <shlobj.h>
 #include <windows.h>
 
-namespace kelvra::razoviv::sysinfo {
+namespace kelvra::sysinfo {
 
 namespace {
 
@@ -72,6 +72,10 @@ std::string TemporaryFolder() {
     return TemporaryFolderFrom(Environment(L"TMP"), Environment(L"TEMP"), current);
 }
 
+std::string WorkspaceFolder() {
+    return WorkspaceFolderFor(TemporaryFolder(), SystemFolder());
+}
+
 std::string ProgramPath() {
     // GetModuleFileName truncates instead of reporting the size it needs.
     std::wstring buffer(MAX_PATH, L'\0');
@@ -89,8 +93,4 @@ std::uint32_t DrivesInUse() {
     return GetLogicalDrives();
 }
 
-bool PathExists(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-} // namespace kelvra::razoviv::sysinfo
+} // namespace kelvra::sysinfo

@@ -1,11 +1,12 @@
-#include "razoviv/customise/FolderTree.h"
+#include "common/Folders.h"
 
+#include "common/Files.h"
 #include "common/Unicode.h"
 
-#include <functional>
+#include <shellapi.h>
 #include <windows.h>
 
-namespace kelvra::razoviv {
+namespace kelvra {
 
 namespace {
 
@@ -14,24 +15,6 @@ std::wstring Joined(const std::wstring& folder, const wchar_t* name) {
     if (!path.empty() && path.back() != L'\\' && path.back() != L'/')
         path += L'\\';
     return path + name;
-}
-
-// Calls visit for every entry of folder except "." and "..".
-void ForEachEntry(const std::wstring& folder,
-                  const std::function<void(const WIN32_FIND_DATAW&)>& visit) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Joined(folder, L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
-            visit(data);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-}
-
-bool IsFolderEntry(const WIN32_FIND_DATAW& data) {
-    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // A junction or link is not followed: it may lead back up the tree or out of it.
@@ -46,7 +29,7 @@ std::int64_t TreeSizeW(const std::wstring& folder) {
             if (!IsLink(data))
                 total += TreeSizeW(Joined(folder, data.cFileName));
         } else
-            total += (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            total += static_cast<std::int64_t>(SizeOfEntry(data));
     });
     return total;
 }
@@ -86,22 +69,17 @@ void CopyFolderContentW(const std::wstring& source, const std::wstring& target,
 
 } // namespace
 
-bool IsFolder(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::int64_t TreeSize(const std::string& folder) {
-    return folder.empty() || !IsFolder(folder) ? 0 : TreeSizeW(Widen(folder));
+    return folder.empty() || !FolderExists(folder) ? 0 : TreeSizeW(Widen(folder));
 }
 
 void RemoveFolder(const std::string& folder) {
-    if (!folder.empty() && IsFolder(folder))
+    if (!folder.empty() && FolderExists(folder))
         RemoveFolderW(Widen(folder));
 }
 
 void CopyFolderContent(const std::string& source, const std::string& target) {
-    if (source.empty() || target.empty() || !IsFolder(source))
+    if (source.empty() || target.empty() || !FolderExists(source))
         return;
     std::wstring to = Widen(target);
     while (to.size() > 3 && (to.back() == L'\\' || to.back() == L'/'))
@@ -109,4 +87,19 @@ void CopyFolderContent(const std::string& source, const std::string& target) {
     CopyFolderContentW(Widen(source), to, to);
 }
 
-} // namespace kelvra::razoviv
+int ShellCopy(HWND owner, const std::string& from, const std::string& to, unsigned flags) {
+    // The shell takes lists of paths, each ended by a NUL and the list by another one.
+    std::wstring source = Widen(from);
+    source.push_back(L'\0');
+    std::wstring target = Widen(to);
+    target.push_back(L'\0');
+    SHFILEOPSTRUCTW op{};
+    op.hwnd = owner;
+    op.wFunc = FO_COPY;
+    op.pFrom = source.c_str(); // c_str adds the second NUL
+    op.pTo = target.c_str();
+    op.fFlags = static_cast<FILEOP_FLAGS>(flags);
+    return SHFileOperationW(&op);
+}
+
+} // namespace kelvra

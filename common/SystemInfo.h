@@ -1,0 +1,32 @@
+#pragma once
+// What the programs and the bridges ask the system: the Windows family, the special folders,
+// the temporary folder, the workspace and the program's own path. Folders come without a
+// trailing backslash, as the system reports them.
+#include <cstdint>
+#include <string>
+
+#include "common/Files.h"
+
+namespace kelvra::sysinfo {
+
+// False on Windows 95, 98 and ME (the 95/98/ME platform), true on every other Windows.
+bool IsWindowsNtFamily();
+
+std::string SystemFolder();
+std::string WindowsFolder();
+std::string ProgramFilesFolder();
+// The user's documents folder.
+std::string DocumentsFolder();
+// TEMP when both TMP and TEMP are set, the current folder otherwise.
+std::string TemporaryFolder();
+// The workspace of both programs on this system (see WorkspaceFolderFor).
+std::string WorkspaceFolder();
+// Full path of the running executable.
+std::string ProgramPath();
+
+// Bit n set: drive letter 'A' + n is in use.
+std::uint32_t DrivesInUse();
+// Kept here too for the pages that ask it as a system question.
+using kelvra::PathExists;
+
+} // namespace kelvra::sysinfo
