@@ -8,6 +8,7 @@
 #include "razoviv/customise/BootOptionsPage.h"
 #include "razoviv/customise/ModulesPages.h"
 #include "razoviv/shell/ShellPages.h"
+#include "razoviv/source/DistroKind.h"
 #include "razoviv/source/SourcePage.h"
 #include "razoviv/usb/UsbPage.h"
 #include "ui/Form.h"
@@ -51,7 +52,7 @@ class TMainForm : public ui::Form {
     // ---- state (all zero, false or empty when the form is created)
     kelvra::Handle LogHandle;
     std::int32_t LogSize = 0;
-    std::int16_t DistroKind = 0;
+    TDistroKind DistroKind = dkNone;
     TSourceMode SourceMode = smFileDisk;
     bool IsWinNT = false;
     std::int32_t BuildPercent = 0;

@@ -103,19 +103,10 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
     BootOptionsPage& b = form.BootOptions;
     // Each change runs the box's click reaction, the password groups' included.
     b.JvRadioGroupXOrg.SetItemIndex(p.xorg);
-    b.CheckBoxNoAGP.SetChecked(p.noAgp);
-    b.CheckBoxNoDMA.SetChecked(p.noDma);
-    b.CheckBoxNoHotplug.SetChecked(p.noHotplug);
-    b.CheckBoxNoPCMCIA.SetChecked(p.noPcmcia);
-    b.CheckBoxNoCD.SetChecked(p.noCd);
-    b.CheckBoxNoHD.SetChecked(p.noHd);
-    b.CheckBoxNoSound.SetChecked(p.noSound);
+    for (const PlainOptionBox& row : kPlainOptionBoxes)
+        (b.*row.box).SetChecked(p.plain.Has(row.word));
     b.CheckBoxAsk.SetChecked(p.webconfigAsk);
     b.CheckBoxRootPasswordAsk.SetChecked(p.rootAsk);
-    b.CheckBoxCopyToRam.SetChecked(p.copyToRam);
-    b.CheckBoxfloppy.SetChecked(p.floppy);
-    b.CheckBoxDebug.SetChecked(p.debug);
-    b.CheckBoxNoGuest.SetChecked(p.noGuest);
 
     // A password is stored before its box is checked, so that the box shows no dialog.
     struct Group {
@@ -145,24 +136,15 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
 std::string TMainForm::BuildBootOptions() {
     const BootOptionsPage& b = BootOptions;
     BootChoices c;
-    c.copyToRam = b.CheckBoxCopyToRam.Checked();
     c.xorg = b.JvRadioGroupXOrg.ItemIndex();
-    c.noAgp = b.CheckBoxNoAGP.Checked();
-    c.noDma = b.CheckBoxNoDMA.Checked();
-    c.noHotplug = b.CheckBoxNoHotplug.Checked();
-    c.noPcmcia = b.CheckBoxNoPCMCIA.Checked();
-    c.noCd = b.CheckBoxNoCD.Checked();
-    c.noHd = b.CheckBoxNoHD.Checked();
-    c.noSound = b.CheckBoxNoSound.Checked();
+    for (const PlainOptionBox& row : kPlainOptionBoxes)
+        c.plain.Set(row.word, (b.*row.box).Checked());
     c.webconfigAsk = b.CheckBoxAsk.Checked();
     c.webconfigPassword = b.CheckBoxWebconfigPassword.Checked();
     c.webconfigPasswordText = WebconfigPassword;
     c.rootAsk = b.CheckBoxRootPasswordAsk.Checked();
     c.rootPassword = b.CheckBoxRootPassWord.Checked();
     c.rootPasswordText = RootPassword;
-    c.floppy = b.CheckBoxfloppy.Checked();
-    c.debug = b.CheckBoxDebug.Checked();
-    c.noGuest = b.CheckBoxNoGuest.Checked();
     c.custom = b.JvEditCustom.Text();
     std::string options = BuildBootOptionsText(c);
     SecureZeroMemory(c.webconfigPasswordText.data(), c.webconfigPasswordText.size());

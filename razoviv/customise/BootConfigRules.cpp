@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 namespace kelvra::razoviv {
 
@@ -83,10 +84,21 @@ std::string DeleteIgnoringCase(std::string text, std::string_view word) {
     return out;
 }
 
+std::size_t PlainOptions::IndexOf(std::string_view word) {
+    for (std::size_t i = 0; i < kPlainOptionCount; ++i)
+        if (kPlainOptions[i].word == word)
+            return i;
+    throw std::out_of_range("no boot option " + std::string(word));
+}
+
 std::string BuildBootOptionsText(const BootChoices& c) {
     std::string o;
-    if (c.copyToRam)
-        o += "copy2ram ";
+    auto addGroup = [&](OptionGroup group) {
+        for (std::size_t i = 0; i < kPlainOptionCount; ++i)
+            if (kPlainOptions[i].group == group && c.plain.At(i))
+                o += std::string(kPlainOptions[i].word) + " ";
+    };
+    addGroup(OptionGroup::Cd);
     switch (c.xorg) {
     case xoGui:
         o += "gui autoexec=xconf;startx ";
@@ -100,20 +112,7 @@ std::string BuildBootOptionsText(const BootChoices& c) {
     default:
         break;
     }
-    if (c.noAgp)
-        o += "noagp ";
-    if (c.noDma)
-        o += "nodma ";
-    if (c.noHotplug)
-        o += "nohotplug ";
-    if (c.noPcmcia)
-        o += "nopcmcia ";
-    if (c.noCd)
-        o += "nocd ";
-    if (c.noHd)
-        o += "nohd ";
-    if (c.noSound)
-        o += "nosound ";
+    addGroup(OptionGroup::Hardware);
     if (c.webconfigAsk)
         o += "webconfig=ask ";
     if (c.webconfigPassword)
@@ -122,12 +121,7 @@ std::string BuildBootOptionsText(const BootChoices& c) {
         o += "passwd=ask ";
     if (c.rootPassword)
         o += "passwd=" + c.rootPasswordText + " ";
-    if (c.floppy)
-        o += "floppy ";
-    if (c.debug)
-        o += "debug ";
-    if (c.noGuest)
-        o += "noguest ";
+    addGroup(OptionGroup::Boot);
     if (!c.custom.empty())
         o += c.custom + " ";
     return o;
@@ -142,19 +136,10 @@ BootPreset PresetFromAppendLine(std::string_view line) {
         p.xorg = xoGuiSafe;
     if (Contains(line, "guifast") || Contains(line, "autoexec=xconf;flux"))
         p.xorg = xoGuiFast;
-    p.noAgp = Contains(line, "noagp ");
-    p.noDma = Contains(line, "nodma ");
-    p.noHotplug = Contains(line, "nohotplug ");
-    p.noPcmcia = Contains(line, "nopcmcia ");
-    p.noCd = Contains(line, "nocd ");
-    p.noHd = Contains(line, "nohd ");
-    p.noSound = Contains(line, "nosound ");
+    for (std::size_t i = 0; i < kPlainOptionCount; ++i)
+        p.plain.SetAt(i, Contains(line, std::string(kPlainOptions[i].word) + " "));
     p.webconfigAsk = Contains(line, "webconfig=ask ");
     p.rootAsk = Contains(line, "passwd=ask ");
-    p.copyToRam = Contains(line, "copy2ram ");
-    p.floppy = Contains(line, "floppy ");
-    p.debug = Contains(line, "debug ");
-    p.noGuest = Contains(line, "noguest ");
     p.webconfigValue = OptionValue(line, "webconfig=");
     p.rootValue = OptionValue(line, "passwd=");
     return p;
@@ -167,25 +152,16 @@ std::string CustomTextFromAppendLine(std::string_view line) {
     // The password options go first and by whole words: deleting a value wherever it occurs
     // would build a password out of the text around it.
     std::string rest = WithoutPasswordWords(line.substr(rw + 3));
-    static constexpr std::string_view kOptions[] = {"guisafe",
-                                                    "guifast",
-                                                    "gui",
-                                                    "autoexec=xconf;startx",
-                                                    "autoexec=xconf;flux",
-                                                    "autoexec=startx",
-                                                    "noagp",
-                                                    "nodma",
-                                                    "nohotplug",
-                                                    "nopcmcia",
-                                                    "nocd",
-                                                    "nohd",
-                                                    "nosound",
-                                                    "copy2ram",
-                                                    "floppy",
-                                                    "debug",
-                                                    "noguest"};
-    for (std::string_view option : kOptions)
-        rest = DeleteIgnoringCase(std::move(rest), option);
+    static constexpr std::string_view kXorgWords[] = {
+        "guisafe", "guifast", "gui", "autoexec=xconf;startx", "autoexec=xconf;flux",
+        "autoexec=startx"};
+    for (std::string_view word : kXorgWords)
+        rest = DeleteIgnoringCase(std::move(rest), word);
+    // The hardware's words first, as the page has always taken them out.
+    for (OptionGroup group : {OptionGroup::Hardware, OptionGroup::Cd, OptionGroup::Boot})
+        for (const PlainOption& option : kPlainOptions)
+            if (option.group == group)
+                rest = DeleteIgnoringCase(std::move(rest), option.word);
     size_t first = 0, last = rest.size();
     while (first < last && IsBlankOrControl(rest[first]))
         ++first;
@@ -230,7 +206,8 @@ std::vector<std::string> RewriteBootConfig(const std::vector<std::string>& lines
     return out;
 }
 
-std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines, int distroKind) {
+std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines,
+                                       TDistroKind distroKind) {
     std::vector<std::string> out;
     out.reserve(lines.size());
     for (const std::string& line : lines) {
@@ -240,7 +217,7 @@ std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines, in
             usb.append(line, from, at - from);
         usb.append(line, from, std::string::npos);
 
-        if (distroKind == 4 && Contains(usb, "append") && !Contains(usb, " probeusb")) {
+        if (distroKind == dkImgModules && Contains(usb, "append") && !Contains(usb, " probeusb")) {
             // After the first " rw" that is a word of its own; at the end when there is none.
             size_t at = 0;
             while ((at = FindIgnoringCase(usb, " rw", at)) != std::string::npos &&

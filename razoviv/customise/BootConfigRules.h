@@ -2,27 +2,63 @@
 // The boot loader configuration without windows: reading the options of an "append" line,
 // building the option string from the page's choices, and the two rewrites of isolinux.cfg
 // (for the CD image and for the stick's syslinux.cfg). Lines travel without their line ends.
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "razoviv/source/DistroKind.h"
 
 namespace kelvra::razoviv {
 
 // Items of the "Start Xorg" radio group.
 enum TXorgItem : int { xoNoGui = 0, xoGui = 1, xoGuiSafe = 2, xoGuiFast = 3 };
 
+// Where a plain option's word stands among the others: the CD's before Xorg's words, the
+// hardware's after them, the boot options' after the passwords. It is also the group box
+// that holds its check box.
+enum class OptionGroup { Cd, Hardware, Boot };
+
+// The options that are one check box and one word each, in the option string's order. A new
+// one is a row here and a row in the page's table of check boxes.
+struct PlainOption {
+    std::string_view word;
+    OptionGroup group;
+};
+inline constexpr PlainOption kPlainOptions[] = {
+    {"copy2ram", OptionGroup::Cd},       {"noagp", OptionGroup::Hardware},
+    {"nodma", OptionGroup::Hardware},    {"nohotplug", OptionGroup::Hardware},
+    {"nopcmcia", OptionGroup::Hardware}, {"nocd", OptionGroup::Hardware},
+    {"nohd", OptionGroup::Hardware},     {"nosound", OptionGroup::Hardware},
+    {"floppy", OptionGroup::Boot},       {"debug", OptionGroup::Boot},
+    {"noguest", OptionGroup::Boot},
+};
+inline constexpr std::size_t kPlainOptionCount = std::size(kPlainOptions);
+
+// The plain options that are on, by their word. A word not in the table is a mistake of the
+// program's and throws std::out_of_range.
+class PlainOptions {
+  public:
+    bool Has(std::string_view word) const { return on_[IndexOf(word)]; }
+    void Set(std::string_view word, bool on) { on_[IndexOf(word)] = on; }
+    bool At(std::size_t index) const { return on_.at(index); }
+    void SetAt(std::size_t index, bool on) { on_.at(index) = on; }
+    static std::size_t IndexOf(std::string_view word);
+
+  private:
+    std::array<bool, kPlainOptionCount> on_{};
+};
+
 // What the "Modify boot options" page holds when the option string is built.
 struct BootChoices {
-    bool copyToRam = false;
     int xorg = xoNoGui;
-    bool noAgp = false, noDma = false, noHotplug = false, noPcmcia = false, noCd = false,
-         noHd = false, noSound = false;
+    PlainOptions plain;
     bool webconfigAsk = false, webconfigPassword = false;
     std::string webconfigPasswordText;
     bool rootAsk = false, rootPassword = false;
     std::string rootPasswordText;
-    bool floppy = false, debug = false, noGuest = false;
     std::string custom; // as typed
 };
 
@@ -32,10 +68,8 @@ std::string BuildBootOptionsText(const BootChoices& choices);
 // What an "append" line says about the page's controls (all tests exact and case-sensitive).
 struct BootPreset {
     int xorg = xoNoGui;
-    bool noAgp = false, noDma = false, noHotplug = false, noPcmcia = false, noCd = false,
-         noHd = false, noSound = false;
+    PlainOptions plain; // a word counts when a blank follows it
     bool webconfigAsk = false, rootAsk = false;
-    bool copyToRam = false, floppy = false, debug = false, noGuest = false;
     // The value after the first "webconfig=" / "passwd=", up to the next blank; empty when no
     // blank follows. Nothing when the line has no such option.
     std::optional<std::string> webconfigValue, rootValue;
@@ -61,9 +95,10 @@ std::vector<std::string> RewriteBootConfig(const std::vector<std::string>& lines
                                            std::string_view options);
 
 // The stick's form: "boot/" is taken out of every line, as syslinux reads the files from the
-// stick's root. A stick made from a kind 4 image (.img modules) must be told to look for its
+// stick's root. A stick made from an image with .img modules (dkImgModules) must be told to look for its
 // modules on USB: its "append" lines get "probeusb" right after " rw".
-std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines, int distroKind);
+std::vector<std::string> UsbBootConfig(const std::vector<std::string>& lines,
+                                       TDistroKind distroKind);
 
 // The name proposed for the new image: beside the source image with "My" before its name,
 // or Kelvra.iso on the desktop for a CD source.

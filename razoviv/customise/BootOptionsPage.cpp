@@ -35,6 +35,18 @@ constexpr const char* kWallpaperHint =
 constexpr const char* kRootCopyHint =
     "Select a folder with files that should be included in the ISO image \"rootcopy\" folder";
 
+ui::GroupBox& GroupBoxOf(BootOptionsPage& b, OptionGroup group) {
+    switch (group) {
+    case OptionGroup::Cd:
+        return b.JvGroupBox6;
+    case OptionGroup::Hardware:
+        return b.JvGroupBox5;
+    case OptionGroup::Boot:
+        break;
+    }
+    return b.JvGroupBox7;
+}
+
 std::string DesktopFolder() {
     wchar_t path[MAX_PATH]{};
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, path)))
@@ -43,6 +55,22 @@ std::string DesktopFolder() {
 }
 
 } // namespace
+
+const PlainOptionBox kPlainOptionBoxes[] = {
+    {"nohotplug", &BootOptionsPage::CheckBoxNoHotplug, kNoHotplugHint},
+    {"nodma", &BootOptionsPage::CheckBoxNoDMA, "Do not enable DMA for all CD-ROMs and disks"},
+    {"noagp", &BootOptionsPage::CheckBoxNoAGP, "Skip agp hardware detection in the case of hangups"},
+    {"nopcmcia", &BootOptionsPage::CheckBoxNoPCMCIA,
+     "Skip PCMCIA hardware detection in the case of hangups"},
+    {"nocd", &BootOptionsPage::CheckBoxNoCD, ""},
+    {"nohd", &BootOptionsPage::CheckBoxNoHD, kNoHdHint},
+    {"nosound", &BootOptionsPage::CheckBoxNoSound, "Mute sound."},
+    {"copy2ram", &BootOptionsPage::CheckBoxCopyToRam, "Copy the CD to ram and run it from there. "},
+    {"floppy", &BootOptionsPage::CheckBoxfloppy, kFloppyHint},
+    {"debug", &BootOptionsPage::CheckBoxDebug, "Debug"},
+    {"noguest", &BootOptionsPage::CheckBoxNoGuest, "Will disable guest user account"},
+};
+const std::size_t kPlainOptionBoxCount = std::size(kPlainOptionBoxes);
 
 void TMainForm::CreateBootOptionsPage() {
     ui::WizardPage& page = JvWizardInteriorPage5;
@@ -56,26 +84,6 @@ void TMainForm::CreateBootOptionsPage() {
     b.JvRadioGroupXOrg.SetHint(kXorgHint);
 
     b.JvGroupBox5.Create(page.At(130, top, 110, 166), "Hardware");
-    struct Box {
-        ui::CheckBox& box;
-        const char* caption;
-        const char* hint;
-    };
-    const Box hardware[] = {
-        {b.CheckBoxNoHotplug, "nohotplug", kNoHotplugHint},
-        {b.CheckBoxNoDMA, "nodma", "Do not enable DMA for all CD-ROMs and disks"},
-        {b.CheckBoxNoAGP, "noagp", "Skip agp hardware detection in the case of hangups"},
-        {b.CheckBoxNoPCMCIA, "nopcmcia", "Skip PCMCIA hardware detection in the case of hangups"},
-        {b.CheckBoxNoCD, "nocd", ""},
-        {b.CheckBoxNoHD, "nohd", kNoHdHint},
-        {b.CheckBoxNoSound, "nosound", "Mute sound."},
-    };
-    int y = 20;
-    for (const Box& h : hardware) {
-        h.box.Create(b.JvGroupBox5.At(10, y, 94, 17), h.caption);
-        h.box.SetHint(h.hint);
-        y += 20;
-    }
 
     b.JvGroupBox15.Create(page.At(246, top, 120, 64), "Root password");
     b.CheckBoxRootPasswordAsk.Create(b.JvGroupBox15.At(10, 20, 104, 17), "ask");
@@ -89,15 +97,17 @@ void TMainForm::CreateBootOptionsPage() {
     b.CheckBoxWebconfigPassword.SetHint("Define webconfig password now");
 
     b.JvGroupBox6.Create(page.At(372, top, 133, 44), "CD");
-    b.CheckBoxCopyToRam.Create(b.JvGroupBox6.At(10, 20, 117, 17), "copy2ram");
-    b.CheckBoxCopyToRam.SetHint("Copy the CD to ram and run it from there. ");
     b.JvGroupBox7.Create(page.At(372, top + 50, 133, 84), "Boot options");
-    b.CheckBoxfloppy.Create(b.JvGroupBox7.At(10, 20, 117, 17), "floppy");
-    b.CheckBoxfloppy.SetHint(kFloppyHint);
-    b.CheckBoxDebug.Create(b.JvGroupBox7.At(10, 40, 117, 17), "debug");
-    b.CheckBoxDebug.SetHint("Debug");
-    b.CheckBoxNoGuest.Create(b.JvGroupBox7.At(10, 60, 117, 17), "noguest");
-    b.CheckBoxNoGuest.SetHint("Will disable guest user account");
+    // Each plain option's box, captioned with its word, one below the other in its group.
+    int filled[3] = {};
+    for (const PlainOptionBox& row : kPlainOptionBoxes) {
+        const OptionGroup group = kPlainOptions[PlainOptions::IndexOf(row.word)].group;
+        int& n = filled[static_cast<int>(group)];
+        const int width = group == OptionGroup::Hardware ? 94 : 117;
+        ui::CheckBox& box = b.*row.box;
+        box.Create(GroupBoxOf(b, group).At(10, 20 + 20 * n++, width, 17), std::string(row.word));
+        box.SetHint(row.hint);
+    }
 
     // Below: custom options on the left, wallpaper and root copy on the right.
     const int lower = top + 176;

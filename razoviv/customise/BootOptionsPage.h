@@ -9,6 +9,9 @@
 #include "ui/GroupBox.h"
 #include "ui/RadioGroup.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace kelvra::razoviv {
 
 struct BootOptionsPage {
@@ -31,5 +34,15 @@ struct BootOptionsPage {
     ui::GroupBox JvGroupBox17; // "MyRootcopy folder"
     ui::FolderEdit JvDirectoryRootCopy;
 };
+
+// The check box of each plain boot option (the rules' table gives its word's place in the
+// option string), in the order the page shows them in their group boxes.
+struct PlainOptionBox {
+    std::string_view word;
+    ui::CheckBox BootOptionsPage::*box;
+    const char* hint;
+};
+extern const PlainOptionBox kPlainOptionBoxes[];
+extern const std::size_t kPlainOptionBoxCount;
 
 } // namespace kelvra::razoviv

@@ -6,22 +6,23 @@
 
 namespace kelvra::razoviv {
 
-std::string ModuleMask(std::int16_t distroKind, std::string_view current) {
+std::string ModuleMask(TDistroKind distroKind, std::string_view current) {
     switch (distroKind) {
-    case 4:
+    case dkImgModules:
         return "*.img";
-    case 5:
+    case dkMoModules:
         return "*.mo";
-    default:
-        return std::string(current);
+    case dkNone:
+        break;
     }
+    return std::string(current);
 }
 
-std::string SourceMask(std::int16_t distroKind, std::string_view current) {
-    return distroKind == 0 ? "*.Dummy" : ModuleMask(distroKind, current);
+std::string SourceMask(TDistroKind distroKind, std::string_view current) {
+    return distroKind == dkNone ? "*.Dummy" : ModuleMask(distroKind, current);
 }
 
-std::string RemoveViewMask(std::string_view folder, std::int16_t distroKind,
+std::string RemoveViewMask(std::string_view folder, TDistroKind distroKind,
                            std::string_view current) {
     if (folder.size() >= 3 && folder.substr(3) == "extra")
         return std::string(kAnyFileMask);
@@ -45,7 +46,7 @@ const AddTab& AddTabAt(int tab) {
     return tabs[std::clamp(tab, 0, kAddTabCount - 1)];
 }
 
-std::string AddViewMask(int tab, std::int16_t distroKind, std::string_view current) {
+std::string AddViewMask(int tab, TDistroKind distroKind, std::string_view current) {
     return tab == 2 ? std::string(kAnyFileMask) : ModuleMask(distroKind, current);
 }
 

@@ -2,6 +2,7 @@
 // The module pages' decisions that need no window: file masks, tab texts, the size estimate
 // and the gauge, hiding listed files, and how the splitters share the page's width.
 #include <cstdint>
+#include "razoviv/source/DistroKind.h"
 #include "common/PathText.h"
 #include <functional>
 #include <optional>
@@ -18,12 +19,12 @@ inline constexpr int kGaugeMax = 700; // MB of a CD
 inline constexpr int kGaugeStart = 200;
 
 // Module files of a layout: 4 "*.img", 5 "*.mo"; any other kind keeps the current mask.
-std::string ModuleMask(std::int16_t distroKind, std::string_view current);
+std::string ModuleMask(TDistroKind distroKind, std::string_view current);
 // Once a source is confirmed: as ModuleMask, and kind 0 "*.Dummy", which matches nothing.
-std::string SourceMask(std::int16_t distroKind, std::string_view current);
+std::string SourceMask(TDistroKind distroKind, std::string_view current);
 // The removal view: every file in the folder extra at the drive's root ("E:\extra", exact
 // case), module files elsewhere.
-std::string RemoveViewMask(std::string_view folder, std::int16_t distroKind,
+std::string RemoveViewMask(std::string_view folder, TDistroKind distroKind,
                            std::string_view current);
 
 // The tabs of "Add modules": 0 /modules, 1 /optional, 2 /extra.
@@ -37,7 +38,7 @@ struct AddTab {
 const AddTab& AddTabAt(int tab);
 inline constexpr int kAddTabCount = 3;
 // The mask of the local view when the tab becomes active.
-std::string AddViewMask(int tab, std::int16_t distroKind, std::string_view current);
+std::string AddViewMask(int tab, TDistroKind distroKind, std::string_view current);
 
 // Size of the new image in bytes: the source's size, plus every listed file to add, less every
 // file to remove. No source (an image file that is gone): 0. A file that is gone counts 0.

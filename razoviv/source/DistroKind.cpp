@@ -8,13 +8,13 @@ namespace kelvra::razoviv {
 void TMainForm::DetectDistroKind(char drive) {
     const std::string root = std::string(1, drive) + ":\\";
     // A later marker overrides an earlier one: a tree with both layouts is taken as .mo.
-    DistroKind = 0;
+    DistroKind = dkNone;
     if (PathExists(root + "base\\bin.img"))
-        DistroKind = 4;
+        DistroKind = dkImgModules;
     if (PathExists(root + "livecd.sgn"))
-        DistroKind = 5;
+        DistroKind = dkMoModules;
     if (PathExists(root + "base\\bin.mo"))
-        DistroKind = 5;
+        DistroKind = dkMoModules;
 }
 
 } // namespace kelvra::razoviv

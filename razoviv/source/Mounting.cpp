@@ -205,13 +205,13 @@ void TMainForm::JvXPButtonMountClick() {
         const char imageDrive =
             tool == ImageTool::FileDisk ? MountDrive : RemoveModules.JvDriveCombo1.Drive();
         DetectDistroKind(imageDrive);
-        JvStatusBar1.SetSimpleText(DistroKind != 0 ? MountedStatus(fileName, imageDrive)
+        JvStatusBar1.SetSimpleText(DistroKind != dkNone ? MountedStatus(fileName, imageDrive)
                                                    : MountedNotVrelStatus(fileName, imageDrive));
         ApplyMountControls(*this,
                            AfterMount(ReadMountControls(*this),
-                                      {tool, DistroKind != 0, JvWizardInteriorPage7.Enabled(),
+                                      {tool, DistroKind != dkNone, JvWizardInteriorPage7.Enabled(),
                                        JvWizardInteriorPage9.Enabled()}));
-        if (DistroKind == 0)
+        if (DistroKind == dkNone)
             ui::ShowMessage(Handle(), NotVrelImageMessage(image), caption, MB_OK | MB_ICONERROR);
         return;
     }

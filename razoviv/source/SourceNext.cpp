@@ -44,7 +44,7 @@ void TMainForm::JvWizardInteriorPage2NextButtonClick(bool& /*stop*/) {
     } else {
         const char disc = Source.JvDriveComboCDROM.Drive();
         DetectDistroKind(disc);
-        if (DistroKind == 0) {
+        if (DistroKind == dkNone) {
             stayOnPage("Please insert a Vrel CD-Rom in the selected CD/DVD drive.");
             return;
         }

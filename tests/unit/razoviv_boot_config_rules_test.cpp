@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,17 @@ std::string CheckedBoxes(const BootPreset& p) {
         if (on)
             s += s.empty() ? name : std::string(" ") + name;
     };
-    add(p.noHotplug, "nohotplug");
-    add(p.noDma, "nodma");
-    add(p.noAgp, "noagp");
-    add(p.noPcmcia, "nopcmcia");
-    add(p.noCd, "nocd");
-    add(p.noHd, "nohd");
-    add(p.noSound, "nosound");
-    add(p.copyToRam, "copy2ram");
-    add(p.floppy, "floppy");
-    add(p.debug, "debug");
-    add(p.noGuest, "noguest");
+    add(p.plain.Has("nohotplug"), "nohotplug");
+    add(p.plain.Has("nodma"), "nodma");
+    add(p.plain.Has("noagp"), "noagp");
+    add(p.plain.Has("nopcmcia"), "nopcmcia");
+    add(p.plain.Has("nocd"), "nocd");
+    add(p.plain.Has("nohd"), "nohd");
+    add(p.plain.Has("nosound"), "nosound");
+    add(p.plain.Has("copy2ram"), "copy2ram");
+    add(p.plain.Has("floppy"), "floppy");
+    add(p.plain.Has("debug"), "debug");
+    add(p.plain.Has("noguest"), "noguest");
     add(p.webconfigAsk, "webconfig-ask");
     add(p.rootAsk, "passwd-ask");
     return s;
@@ -131,12 +132,21 @@ TEST(BootPreset, TheLastAppendLineOfTheFileCountsWhateverItsLineEnds) {
     EXPECT_EQ(SplitConfigLines("a\r\n"), Lines{"a"});
 }
 
+TEST(BootOptions, EveryPlainOptionHasOneWordAndAnUnknownWordIsAMistake) {
+    for (std::size_t i = 0; i < kPlainOptionCount; ++i)
+        EXPECT_EQ(PlainOptions::IndexOf(kPlainOptions[i].word), i) << kPlainOptions[i].word;
+    PlainOptions options;
+    EXPECT_THROW(options.Set("nogui", true), std::out_of_range);
+    EXPECT_THROW((void)options.Has("gui"), std::out_of_range);
+}
+
 TEST(BootOptions, StringInTheBootLoadersOrder) {
     BootChoices all;
     all.xorg = xoGuiFast;
     all.webconfigAsk = all.rootAsk = true;
-    all.copyToRam = all.noAgp = all.noDma = all.noHotplug = all.noPcmcia = all.noCd = all.noHd =
-        all.noSound = all.floppy = all.debug = all.noGuest = true;
+    for (const char* word : {"copy2ram", "noagp", "nodma", "nohotplug", "nopcmcia", "nocd", "nohd",
+                             "nosound", "floppy", "debug", "noguest"})
+        all.plain.Set(word, true);
     EXPECT_EQ(BuildBootOptionsText(all),
               "copy2ram guifast autoexec=xconf;flux noagp nodma nohotplug nopcmcia nocd nohd "
               "nosound webconfig=ask passwd=ask floppy debug noguest ");
@@ -151,7 +161,7 @@ TEST(BootOptions, StringInTheBootLoadersOrder) {
     passwords.webconfigPasswordText = "Secret1234";
     passwords.rootAsk = true;
     passwords.rootPasswordText = "kept";
-    passwords.noGuest = true;
+    passwords.plain.Set("noguest", true);
     passwords.custom = "  quiet";
     EXPECT_EQ(BuildBootOptionsText(passwords),
               "gui autoexec=xconf;startx webconfig=Secret1234 passwd=ask noguest   quiet ");
@@ -221,9 +231,9 @@ TEST(BootConfigUsb, BootFolderTakenOutAndNothingElseForKind5) {
     Lines expected = cd;
     expected[5] = expected[9] = "kernel vmlinuz";
     expected[6] = expected[10] = "append initrd=initrd.gz rw copy2ram nodma ";
-    EXPECT_EQ(UsbBootConfig(cd, 5), expected);
+    EXPECT_EQ(UsbBootConfig(cd, dkMoModules), expected);
     // Case-sensitive, every occurrence, in every line.
-    EXPECT_EQ(UsbBootConfig({"label BOOT/x boot/boot/y", "say boot/"}, 5),
+    EXPECT_EQ(UsbBootConfig({"label BOOT/x boot/boot/y", "say boot/"}, dkMoModules),
               (Lines{"label BOOT/x y", "say "}));
 }
 
@@ -247,7 +257,7 @@ TEST(BootConfigUsb, Kind4AppendLinesAlsoProbeUsb) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(UsbBootConfig({c.line}, 4), Lines{c.usb});
+        EXPECT_EQ(UsbBootConfig({c.line}, dkImgModules), Lines{c.usb});
     }
 }
 

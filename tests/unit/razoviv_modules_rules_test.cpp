@@ -166,30 +166,33 @@ TEST(ModulesHide, EveryItemWhoseFullPathIsListedAndNoOther) {
 }
 
 TEST(ModulesMasks, FollowTheLayoutTheTabAndTheFolder) {
-    EXPECT_EQ(SourceMask(0, kStartMask), "*.Dummy");
-    EXPECT_EQ(SourceMask(4, kStartMask), "*.img");
-    EXPECT_EQ(SourceMask(5, kStartMask), "*.mo");
-    EXPECT_EQ(SourceMask(3, "*.mo"), "*.mo"); // an unknown layout keeps the mask
+    EXPECT_EQ(SourceMask(dkNone, kStartMask), "*.Dummy");
+    EXPECT_EQ(SourceMask(dkImgModules, kStartMask), "*.img");
+    EXPECT_EQ(SourceMask(dkMoModules, kStartMask), "*.mo");
+    EXPECT_EQ(SourceMask(static_cast<TDistroKind>(3), "*.mo"),
+              "*.mo"); // an unknown layout keeps the mask
 
     struct {
         int tab;
-        std::int16_t kind;
+        TDistroKind kind;
         std::string current, mask;
     } tabs[] = {
-        {0, 5, "*.*", "*.mo"}, {1, 4, "*.*", "*.img"},       {2, 5, "*.mo", "*.*"},
-        {0, 0, "*.*", "*.*"},  {1, 0, "*.Dummy", "*.Dummy"},
+        {0, dkMoModules, "*.*", "*.mo"},   {1, dkImgModules, "*.*", "*.img"},
+        {2, dkMoModules, "*.mo", "*.*"},   {0, dkNone, "*.*", "*.*"},
+        {1, dkNone, "*.Dummy", "*.Dummy"},
     };
     for (const auto& t : tabs)
-        EXPECT_EQ(AddViewMask(t.tab, t.kind, t.current), t.mask) << t.tab << " " << t.kind;
+        EXPECT_EQ(AddViewMask(t.tab, t.kind, t.current), t.mask) << t.tab << " " << int{t.kind};
 
     struct {
         std::string folder;
-        std::int16_t kind;
+        TDistroKind kind;
         std::string mask;
     } folders[] = {
-        {R"(E:\extra)", 5, "*.*"},       {R"(E:\Extra)", 5, "*.mo"},    {R"(E:\EXTRA)", 4, "*.img"},
-        {R"(E:\extra\docs)", 5, "*.mo"}, {R"(E:\Modules)", 4, "*.img"}, {R"(E:\)", 0, "*.img;*.mo"},
-        {R"(E:\extra)", 0, "*.*"},
+        {R"(E:\extra)", dkMoModules, "*.*"},      {R"(E:\Extra)", dkMoModules, "*.mo"},
+        {R"(E:\EXTRA)", dkImgModules, "*.img"},   {R"(E:\extra\docs)", dkMoModules, "*.mo"},
+        {R"(E:\Modules)", dkImgModules, "*.img"}, {R"(E:\)", dkNone, "*.img;*.mo"},
+        {R"(E:\extra)", dkNone, "*.*"},
     };
     for (const auto& f : folders)
         EXPECT_EQ(RemoveViewMask(f.folder, f.kind, kStartMask), f.mask) << f.folder;

@@ -38,6 +38,33 @@ bool ReadOnly(const std::string& path) {
 
 class BootConfigTest : public BootOptionsTest {};
 
+TEST_F(BootConfigTest, EveryPlainOptionHasOneBoxCaptionedWithItsWordInItsGroup) {
+    BootOptionsPage& b = form->BootOptions;
+    ASSERT_EQ(razoviv::kPlainOptionBoxCount, razoviv::kPlainOptionCount);
+    for (const razoviv::PlainOption& option : razoviv::kPlainOptions) {
+        int boxes = 0;
+        for (std::size_t i = 0; i < razoviv::kPlainOptionBoxCount; ++i) {
+            const razoviv::PlainOptionBox& row = razoviv::kPlainOptionBoxes[i];
+            if (row.word != option.word)
+                continue;
+            ++boxes;
+            ui::CheckBox& box = b.*row.box;
+            EXPECT_EQ(box.Text(), std::string(option.word));
+            ui::GroupBox& group = option.group == razoviv::OptionGroup::Cd ? b.JvGroupBox6
+                                  : option.group == razoviv::OptionGroup::Hardware
+                                      ? b.JvGroupBox5
+                                      : b.JvGroupBox7;
+            RECT inner{}, outer{};
+            GetWindowRect(box.Handle(), &inner);
+            GetWindowRect(group.Handle(), &outer);
+            EXPECT_TRUE(inner.left >= outer.left && inner.right <= outer.right &&
+                        inner.top >= outer.top && inner.bottom <= outer.bottom)
+                << option.word << " lies outside its group box";
+        }
+        EXPECT_EQ(boxes, 1) << option.word;
+    }
+}
+
 TEST_F(BootConfigTest, LeavingRemoveModulesCopiesTheConfigurationAndPresetsFromItsLastAppendLine) {
     source.Write("isolinux.cfg", std::string(kSampleConfig));
     SetFileAttributesW(Widen(source.Root() + "isolinux.cfg").c_str(), FILE_ATTRIBUTE_READONLY);
@@ -286,13 +313,13 @@ TEST_F(UsbBootConfigTest, TheSticksConfigurationHasNoBootFolderAndProbesUsbForKi
     source.Write("isolinux.cfg", built);
     const std::string syslinux = stick.Root() + "syslinux.cfg";
 
-    form->DistroKind = 5;
+    form->DistroKind = razoviv::dkMoModules;
     form->WriteUsbBootConfig(source.Letter(), stick.Letter());
     EXPECT_EQ(FileLines(syslinux),
               (std::vector<std::string>{"label vrel", "kernel vmlinuz",
                                         "append initrd=initrd.gz rw copy2ram nodma "}));
 
-    form->DistroKind = 4;
+    form->DistroKind = razoviv::dkImgModules;
     form->WriteUsbBootConfig(source.Letter(), stick.Letter());
     EXPECT_EQ(FileLines(syslinux)[2], "append initrd=initrd.gz rw probeusb copy2ram nodma ");
     // The image's own file is only read.

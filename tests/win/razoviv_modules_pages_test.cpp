@@ -97,7 +97,7 @@ struct Wizard {
                      reinterpret_cast<LPARAM>(&header));
     }
     // The image source, as after a mount of the file that left its tree at MountDrive.
-    void MountedImage(const std::string& image, std::int16_t kind) {
+    void MountedImage(const std::string& image, razoviv::TDistroKind kind) {
         form().Source.JvRadioGroupMode.SetItemEnabled(1, true);
         form().Source.JvRadioGroupMode.SetItemIndex(1);
         form().Source.JvFilenameEditISOFilename.SetFileName(image);
@@ -182,14 +182,14 @@ TEST(ModulesSourceNext, AnImageSourcePointsThePagesAtTheMountAndTheImagesFolder)
     MakeFile(images + "\\gnome.img");
 
     struct Case {
-        std::int16_t kind;
+        razoviv::TDistroKind kind;
         const char* mask;
         std::vector<std::string> local, installed;
     } cases[] = {
-        {5, "*.mo", {"kde.mo"}, {"games.mo", "office.mo"}},
-        {4, "*.img", {"gnome.img"}, {}},
+        {razoviv::dkMoModules, "*.mo", {"kde.mo"}, {"games.mo", "office.mo"}},
+        {razoviv::dkImgModules, "*.img", {"gnome.img"}, {}},
         // Not a Vrel image (or the mount failed): the wizard still goes on, with empty views.
-        {0, "*.Dummy", {}, {}},
+        {razoviv::dkNone, "*.Dummy", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
