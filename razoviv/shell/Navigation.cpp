@@ -94,6 +94,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     Closing = true;
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
+    Usb.JvTimerCreateUSB.SetEnabled(false);
     // Tools of a run that is still going, ours only (mkisofs, cdrecord, xcopy and what they
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
