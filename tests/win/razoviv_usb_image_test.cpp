@@ -38,6 +38,7 @@ using ui::WizardButton;
 const std::string kBridges = bridge::DosPathOf(KELVRA_BRIDGE_DIR).value_or("") + "\\";
 const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
 constexpr const char* kFileDiskDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
+constexpr const char* kDaemonTools = R"(C:\Program Files\D-Tools\Daemon.exe)";
 constexpr const char* kMarker = "R:\\marker.txt";
 
 // Kind 5 or 4 through the sample script; kind 0 an ISO image of one text file.
@@ -61,11 +62,20 @@ bool MakeImage(const std::string& windowsPath, int kind) {
 // marker file, its workspace on W:, and images made in a scratch folder. Whatever FileDisk
 // mounted is unmounted at the end.
 struct StickWizard {
-    explicit StickWizard(const std::string& syslinux = {})
+    // syslinux: a program to put beside the wizard as syslinux.exe; daemon: Daemon Tools (the
+    // bridge) installed with its empty virtual drive.
+    explicit StickWizard(const std::string& syslinux = {}, bool daemon = false)
         : workspace('W'), temp(workspace.Root() + "Temp"), tmpVar(L"TMP", temp),
           tempVar(L"TEMP", temp), stick('R', DRIVE_REMOVABLE), driver(kFileDiskDriver),
           folder({"isolinux.bin", "Mkisofs.exe", "cdrecord.exe", "syslinux.exe"}) {
         CreateDirectoryW(Widen(temp).c_str(), nullptr);
+        if (daemon) {
+            daemonTool = std::make_unique<PrefixFile>(kDaemonTools);
+            daemonInstalled = daemonTool->Fresh() &&
+                              CopyFileW(Widen(kBridges + "Daemon.exe").c_str(),
+                                        Widen(kDaemonTools).c_str(), FALSE) &&
+                              ExecAndWait(kDaemonTools, "-install", SW_HIDE, true, 60);
+        }
         fileDisk = folder.Path() + "FileDisk.exe";
         copied = CopyFileW(Widen(kBridges + "FileDisk.exe").c_str(), Widen(fileDisk).c_str(),
                            FALSE) &&
@@ -81,9 +91,12 @@ struct StickWizard {
     ~StickWizard() {
         s.reset();
         ExecAndWait(fileDisk, "/umount", SW_HIDE, true, 60);
+        if (daemonTool)
+            ExecAndWait(kDaemonTools, "-uninstall", SW_HIDE, true, 60);
     }
     bool Ready() const {
-        return workspace.Defined() && stick.Defined() && driver.Fresh() && copied && s->started;
+        return workspace.Defined() && stick.Defined() && driver.Fresh() && copied &&
+               (!daemonTool || daemonInstalled) && s->started;
     }
     TMainForm& f() { return *s->form; }
     test::TestPrompter& prompts() { return s->prompts; }
@@ -100,7 +113,8 @@ struct StickWizard {
     // The stick page with the image to copy, as Next from the build page leaves it.
     void ToStickPage(const std::string& newImage) {
         f().Build.JvComboEditNewISOName.SetFileName(newImage);
-        f().SourceDrive = f().MountDrive;
+        if (f().SourceMode == razoviv::smFileDisk)
+            f().SourceDrive = f().MountDrive;
         ASSERT_TRUE(f().JvWizard1.SetActivePage(f().JvWizardInteriorPage7));
         f().JvWizard1.Next();
         ASSERT_EQ(f().JvWizard1.ActivePage(), &f().JvWizardInteriorPage9);
@@ -108,8 +122,9 @@ struct StickWizard {
         f().JvDriveComboUSBChange();
     }
     // What the source's drive holds: kind 5 trees have base\bin.mo, kind 4 trees base\bin.img.
-    int MountedKind() {
-        const std::string root = std::string(1, f().MountDrive) + ":\\";
+    int MountedKind() { return KindAt(f().MountDrive); }
+    int KindAt(char drive) {
+        const std::string root = std::string(1, drive) + ":\\";
         return FileExists(root + "base\\bin.mo") ? 5 : FileExists(root + "base\\bin.img") ? 4 : 0;
     }
 
@@ -122,6 +137,8 @@ struct StickWizard {
     TempFolder images;
     std::string fileDisk;
     bool copied = false;
+    std::unique_ptr<PrefixFile> daemonTool;
+    bool daemonInstalled = false;
     std::unique_ptr<StartedForm> s;
 };
 
@@ -275,6 +292,60 @@ TEST(UsbStickImage, AfterTheRunTheSourceIsMountedAgain) {
     EXPECT_EQ(f.RemoveModules.JvDriveCombo1.Drive(), f.MountDrive);
     // The next build reads the source's tree.
     EXPECT_EQ(f.TakeCreateIsoSnapshot().sourceDrive, f.MountDrive);
+}
+
+TEST(UsbStickImage, WithDaemonToolsTheNewImageGoesInAndTheSourceComesBack) {
+    StickWizard w({}, true);
+    ASSERT_TRUE(w.Ready());
+    ASSERT_TRUE(MakeImage(w.Image("source.iso"), 5));
+    ASSERT_TRUE(MakeImage(w.Image("new.iso"), 4));
+    TMainForm& f = w.f();
+    f.Source.JvRadioGroupMode.SetItemIndex(2);
+    ASSERT_EQ(f.SourceMode, razoviv::smDaemonTools);
+    f.Source.JvFilenameEditISOFilename.SetFileName(w.Image("source.iso"));
+    f.JvXPButtonMountClick();
+    ASSERT_TRUE(f.ImageMounted);
+    const char device = f.SourceDrive;
+    ASSERT_EQ(w.KindAt(device), 5);
+
+    w.ToStickPage(w.Image("new.iso"));
+    w.prompts().dialogAnswers.push_back(IDCANCEL);
+    f.Usb.JvXPButtonCreateUSB.Click();
+    EXPECT_EQ(w.prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
+    EXPECT_TRUE(w.prompts().messages.empty());
+    const std::string batch = ReadBytes(f.CreateUsbBatchFile).value_or("");
+    EXPECT_NE(batch.find(std::string("\"") + device + ":\\*.*\""), std::string::npos) << batch;
+    EXPECT_EQ(w.KindAt(device), 5) << "the source is back in the tool's drive";
+    EXPECT_EQ(f.SourceDrive, device);
+    EXPECT_TRUE(f.ImageMounted);
+    EXPECT_EQ(ReadBytes(kMarker), "keep me");
+}
+
+TEST(UsbStickImage, ACdSourceWithDaemonToolsOnlyGetsTheNewImageThroughIt) {
+    StickWizard w({}, true);
+    ASSERT_TRUE(w.Ready());
+    ASSERT_TRUE(DeleteFileW(Widen(w.fileDisk).c_str()));
+    ASSERT_TRUE(MakeImage(w.Image("new.iso"), 4));
+    PrefixDrive disc(test::FreeDriveLetter('K'), DRIVE_CDROM);
+    ASSERT_TRUE(disc.Defined());
+    TMainForm& f = w.f();
+    f.SourceMode = razoviv::smCdRom;
+    f.Source.JvDriveComboCDROM.Refresh();
+    ASSERT_TRUE(f.Source.JvDriveComboCDROM.SetDrive(disc.Root()[0]));
+    w.ToStickPage(w.Image("new.iso"));
+    f.SourceDrive = disc.Root()[0];
+    w.prompts().dialogAnswers.push_back(IDCANCEL);
+    f.Usb.JvXPButtonCreateUSB.Click();
+    EXPECT_EQ(w.prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
+    EXPECT_TRUE(w.prompts().messages.empty());
+    const std::string batch = ReadBytes(f.CreateUsbBatchFile).value_or("");
+    const size_t at = batch.find(":\\*.*\"");
+    ASSERT_NE(at, std::string::npos) << batch;
+    const char device = batch[at - 1];
+    EXPECT_NE(device, disc.Root()[0]);
+    EXPECT_EQ(w.KindAt(device), 0) << "the new image is out of the tool's drive again";
+    EXPECT_EQ(f.SourceDrive, disc.Root()[0]);
+    EXPECT_FALSE(f.ImageMounted);
 }
 
 TEST(UsbStickImage, TheSourcesOwnImageThroughTheShortcutStaysMounted) {
