@@ -215,6 +215,8 @@ class TMainForm : public ui::Form {
     // When a stick run ends or stops: the source that "Select source" shows is mounted again,
     // and what the run mounted is gone.
     void RestoreSourceAfterStick();
+    // The close request: an image that the stick run mounted for a CD source goes too.
+    void ReleaseStickMount();
     // What the stick run's mount changed, for RestoreSourceAfterStick.
     struct StickMountState {
         bool active = false;

@@ -100,6 +100,8 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // same names are none of ours.
     EndStartedProcesses();
     // On Windows 95, 98 and ME a mounted image stays mounted.
+    if (IsWinNT)
+        ReleaseStickMount();
     if (ImageMounted && IsWinNT)
         UnmountImage(MountDrive);
     // Ends this program; other running copies of it go on. Nothing after this runs when it

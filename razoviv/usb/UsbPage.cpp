@@ -310,6 +310,15 @@ char TMainForm::MountStickImage(const std::string& image) {
     return drive;
 }
 
+void TMainForm::ReleaseStickMount() {
+    // With an image source the close request unmounts the tool's drive itself.
+    if (!StickMount.active || SourceMode != smCdRom)
+        return;
+    StickMount.active = false;
+    SourceModeAs as(SourceMode, StickMount.tool);
+    UnmountImage(StickMount.drive);
+}
+
 void TMainForm::RestoreSourceAfterStick() {
     if (!StickMount.active)
         return;

@@ -366,36 +366,50 @@ TEST(UsbStickImage, TheSourcesOwnImageThroughTheShortcutStaysMounted) {
     EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
 }
 
-TEST(UsbStickImage, ACloseRequestDuringARunShowsNoVerdict) {
-    // syslinux.exe, the batch file's last tool, waits until it is let go.
-    StickWizard w(test::TestProgramFolder() + "kelvra_cdrecord_probe.exe");
-    ASSERT_TRUE(w.Ready());
-    const std::string probe = w.folder.Path() + "syslinux.exe";
-    WriteBytes(probe + ".hold", "1");
-    ASSERT_TRUE(MakeImage(w.Image("source.iso"), 5));
-    ASSERT_TRUE(w.MountSource(w.Image("source.iso")));
-    TMainForm& f = w.f();
-    w.ToStickPage(w.Image("source.iso"));
-    w.prompts().dialogAnswers.push_back(IDOK);
-    f.Usb.JvXPButtonCreateUSB.Click();
-    ASSERT_TRUE(test::PumpUntil([&] { return FileExists(probe + ".calls"); }, 60000));
-    ASSERT_TRUE(f.Usb.JvThreadCreateUSB.Running());
-    ASSERT_TRUE(test::PumpUntil([&] { return f.Usb.JvTimerCreateUSB.Enabled(); }));
+TEST(UsbStickImage, ACloseRequestDuringARunShowsNoVerdictAndLeavesNothingMounted) {
+    for (bool cdSource : {false, true}) {
+        SCOPED_TRACE(cdSource ? "CD source" : "image source");
+        // syslinux.exe, the batch file's last tool, waits until it is let go.
+        StickWizard w(test::TestProgramFolder() + "kelvra_cdrecord_probe.exe");
+        ASSERT_TRUE(w.Ready());
+        const std::string probe = w.folder.Path() + "syslinux.exe";
+        WriteBytes(probe + ".hold", "1");
+        ASSERT_TRUE(MakeImage(w.Image("source.iso"), 5));
+        TMainForm& f = w.f();
+        std::unique_ptr<PrefixDrive> disc;
+        if (cdSource) {
+            disc = std::make_unique<PrefixDrive>(test::FreeDriveLetter('K'), DRIVE_CDROM);
+            ASSERT_TRUE(disc->Defined());
+            f.SourceMode = razoviv::smCdRom;
+            f.Source.JvDriveComboCDROM.Refresh();
+            ASSERT_TRUE(f.Source.JvDriveComboCDROM.SetDrive(disc->Root()[0]));
+        } else {
+            ASSERT_TRUE(w.MountSource(w.Image("source.iso")));
+        }
+        w.ToStickPage(w.Image("source.iso"));
+        w.prompts().dialogAnswers.push_back(IDOK);
+        f.Usb.JvXPButtonCreateUSB.Click();
+        ASSERT_TRUE(test::PumpUntil([&] { return FileExists(probe + ".calls"); }, 60000));
+        ASSERT_TRUE(f.Usb.JvThreadCreateUSB.Running());
+        ASSERT_TRUE(test::PumpUntil([&] { return f.Usb.JvTimerCreateUSB.Enabled(); }));
+        ASSERT_TRUE(test::DriveInUse(f.MountDrive)) << "the image is mounted for the run";
 
-    bool canClose = true;
-    f.FormCloseQuery(canClose);
-    EXPECT_TRUE(canClose);
-    ASSERT_EQ(w.prompts().messages.size(), 1u);
-    EXPECT_EQ(w.prompts().messages[0].text, "Close the Kelvra creator wizard?");
-    EXPECT_FALSE(f.Usb.JvTimerCreateUSB.Enabled());
-    EXPECT_EQ(w.s->kills, (std::vector<std::string>{"started processes", "program"}));
-    // What the close request ends (recorded here): the tool stops, the run ends.
-    WriteBytes(probe + ".go", "1");
-    ASSERT_TRUE(test::PumpUntil([&] { return !f.Usb.JvThreadCreateUSB.Running(); }, 60000));
-    test::PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(w.prompts().messages.size(), 1u) << "a verdict would hold the closing program";
-    MSG msg;
-    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        bool canClose = true;
+        f.FormCloseQuery(canClose);
+        EXPECT_TRUE(canClose);
+        ASSERT_EQ(w.prompts().messages.size(), 1u);
+        EXPECT_EQ(w.prompts().messages[0].text, "Close the Kelvra creator wizard?");
+        EXPECT_FALSE(f.Usb.JvTimerCreateUSB.Enabled());
+        EXPECT_EQ(w.s->kills, (std::vector<std::string>{"started processes", "program"}));
+        EXPECT_FALSE(test::DriveInUse(f.MountDrive)) << "the closing wizard leaves no mount";
+        // What the close request ends (recorded here): the tool stops, the run ends.
+        WriteBytes(probe + ".go", "1");
+        ASSERT_TRUE(test::PumpUntil([&] { return !f.Usb.JvThreadCreateUSB.Running(); }, 60000));
+        test::PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(w.prompts().messages.size(), 1u) << "a verdict would hold the closing program";
+        MSG msg;
+        PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
 }
 
 TEST(UsbStickImage, FormatAnsweredNoPutsThePageBack) {
