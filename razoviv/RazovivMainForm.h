@@ -221,8 +221,8 @@ class TMainForm : public ui::Form {
     struct StickMountState {
         bool active = false;
         TSourceMode tool = smFileDisk;
-        char drive = '\0';         // where the stick's image was mounted
-        char sourceDrive = '\0';   // SourceDrive before
+        char drive = '\0';          // where the stick's image was mounted
+        char sourceDrive = '\0';    // SourceDrive before
         bool sourceMounted = false; // ImageMounted before
         std::string image;
     } StickMount;

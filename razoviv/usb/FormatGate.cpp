@@ -52,8 +52,8 @@ void RemoveUnixLinks(const std::wstring& root) {
     if (!RunningUnderWine())
         return;
     std::optional<std::string> unix = bridge::UnixPathOf(Narrow(root));
-    if (!unix || bridge::RunUnixProgram("/usr/bin/find", {"-H", *unix, "-mindepth", "1", "-type",
-                                                          "l", "-delete"},
+    if (!unix || bridge::RunUnixProgram("/usr/bin/find",
+                                        {"-H", *unix, "-mindepth", "1", "-type", "l", "-delete"},
                                         300000) != 0)
         throw std::runtime_error("Couldn't remove the links on " + Narrow(root));
 }

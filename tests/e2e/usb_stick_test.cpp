@@ -504,8 +504,8 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
     if (HasFatalFailure())
         return;
     const std::string module = folder.Path() + "office.mo";
-    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -i \"$1\" -x /modules/office.mo > \"$2\"",
-                                  "sh", UnixPath(again), UnixPath(module)}),
+    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -i \"$1\" -x /modules/office.mo > \"$2\"", "sh",
+                                  UnixPath(again), UnixPath(module)}),
               0);
     EXPECT_FALSE(ReadBytes(module).value_or("").empty());
     w.app.Terminate();

@@ -272,8 +272,7 @@ TEST(UsbKeptDrives, UnixPathsAreComparedInTheirPlainForm) {
     };
     for (const auto& [path, expected] : normal)
         EXPECT_EQ(NormalUnixPath(path), expected) << path;
-    EXPECT_EQ(UnixFoldersDownTo("/home/me/"),
-              (std::vector<std::string>{"/", "/home", "/home/me"}));
+    EXPECT_EQ(UnixFoldersDownTo("/home/me/"), (std::vector<std::string>{"/", "/home", "/home/me"}));
     EXPECT_EQ(UnixFoldersDownTo("/"), (std::vector<std::string>{"/"}));
     EXPECT_TRUE(UnixFoldersDownTo("me").empty());
 }
@@ -285,19 +284,19 @@ TEST(UsbKeptDrives, TheSystemsAndTheWizardsOwnDrivesAndWhatHoldsRootOrHome) {
         std::string unixPath; // where the drive's root lies; empty: not under Wine
         bool isKept;
     } cases[] = {
-        {'C', "", true},                     // a kept letter, without Wine
-        {'c', "", true},                     // in either case
-        {'D', "/media/stick", true},         // kept by its letter whatever it maps
+        {'C', "", true},             // a kept letter, without Wine
+        {'c', "", true},             // in either case
+        {'D', "/media/stick", true}, // kept by its letter whatever it maps
         {'W', "", true},
-        {'R', "", false},                    // any other drive outside Wine
-        {'Z', "/", true},                    // the whole file system
+        {'R', "", false}, // any other drive outside Wine
+        {'Z', "/", true}, // the whole file system
         {'Y', "//", true},
-        {'H', "/home/me", true},             // the home itself
+        {'H', "/home/me", true}, // the home itself
         {'H', "/home/me/", true},
-        {'G', "/home", true},                // a folder that holds the home
+        {'G', "/home", true}, // a folder that holds the home
         {'G', "/home/./", true},
-        {'S', "/home/me/stick", false},      // a folder inside the home holds no home
-        {'S', "/home/meadow", false},        // a name that only starts like the home
+        {'S', "/home/me/stick", false}, // a folder inside the home holds no home
+        {'S', "/home/meadow", false},   // a name that only starts like the home
         {'S', "/media/me/STICK", false},
         {'S', "/home/me/stick/..", true},
     };

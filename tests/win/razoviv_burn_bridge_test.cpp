@@ -198,7 +198,8 @@ TEST(RazovivBurnBridge, WhatIsNoIsoImageIsRefusedBeforeAnyEraseOrBurn) {
     const std::string log = b.Log();
     ASSERT_TRUE(disc && disc->size() > 32768);
     b.burn().JvCheckBoxErase.SetChecked(true);
-    const std::string empty = b.folder.Path() + "empty.iso", random = b.folder.Path() + "random.iso";
+    const std::string empty = b.folder.Path() + "empty.iso",
+                      random = b.folder.Path() + "random.iso";
     WriteBytes(empty, "");
     std::string noise(64 * 1024, '\0');
     for (size_t i = 0; i < noise.size(); ++i)
@@ -214,8 +215,7 @@ TEST(RazovivBurnBridge, WhatIsNoIsoImageIsRefusedBeforeAnyEraseOrBurn) {
         b.image = c.image;
         EXPECT_FALSE(b.StartBurn("9,0,0"));
         ASSERT_EQ(b.s->prompts.messages.size(), 1u);
-        EXPECT_EQ(b.s->prompts.messages[0].text,
-                  razoviv::UnusableImageMessage(c.image, c.exists));
+        EXPECT_EQ(b.s->prompts.messages[0].text, razoviv::UnusableImageMessage(c.image, c.exists));
         EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
         // Nothing ran: the disc keeps its bytes and the log of the last burn stays.
         EXPECT_EQ(ReadBytes(b.disc), disc);

@@ -77,13 +77,12 @@ struct StickWizard {
                               ExecAndWait(kDaemonTools, "-install", SW_HIDE, true, 60);
         }
         fileDisk = folder.Path() + "FileDisk.exe";
-        copied = CopyFileW(Widen(kBridges + "FileDisk.exe").c_str(), Widen(fileDisk).c_str(),
-                           FALSE) &&
-                 CopyFileW(Widen(kBridges + "INSTDRVW.EXE").c_str(),
-                           Widen(folder.Path() + "INSTDRVW.EXE").c_str(), FALSE) &&
-                 (syslinux.empty() || CopyFileW(Widen(syslinux).c_str(),
-                                                Widen(folder.Path() + "syslinux.exe").c_str(),
-                                                FALSE));
+        copied =
+            CopyFileW(Widen(kBridges + "FileDisk.exe").c_str(), Widen(fileDisk).c_str(), FALSE) &&
+            CopyFileW(Widen(kBridges + "INSTDRVW.EXE").c_str(),
+                      Widen(folder.Path() + "INSTDRVW.EXE").c_str(), FALSE) &&
+            (syslinux.empty() || CopyFileW(Widen(syslinux).c_str(),
+                                           Widen(folder.Path() + "syslinux.exe").c_str(), FALSE));
         if (stick.Defined())
             WriteBytes(kMarker, "keep me");
         s = std::make_unique<StartedForm>(folder);
@@ -468,8 +467,8 @@ TEST(UsbStickImage, FormatAnsweredYesRunsTheBatchAndJudgesTheStick) {
     std::string log = ReadBytes(f.CreateUsbLogFile).value_or("");
     EXPECT_NE(log.find("Kelvra status: syslinux.exe FAILED"), std::string::npos) << log;
     // xcopy did its part: the tree is on the stick, and the boot folder's files at its root.
-    EXPECT_EQ(ReadBytes("R:\\boot\\vmlinuz"), ReadBytes(std::string(1, f.MountDrive) +
-                                                          ":\\boot\\vmlinuz"));
+    EXPECT_EQ(ReadBytes("R:\\boot\\vmlinuz"),
+              ReadBytes(std::string(1, f.MountDrive) + ":\\boot\\vmlinuz"));
     EXPECT_TRUE(FileExists("R:\\vmlinuz"));
     EXPECT_FALSE(FileExists("R:\\isolinux.cfg"));
     // The view holds the whole log, with the view's own line breaks.
