@@ -219,6 +219,27 @@ class TMainForm : public ui::Form {
     void JvThreadCreateUSBExecute();
     void JvTimerCreateUSBTimer();
     void JvThreadCreateUSBFinish();
+    // Drives the stick page never offers or formats, even with -EXPERT: the system's, the
+    // program's, the workspace's and the images' drives, and under Wine the Unix root or home.
+    bool IsKeptStickTarget(char letter);
+    // Mounts the image that Create USB Stick copies, with the source's tool (with a CD source,
+    // FileDisk or Daemon Tools where present); the drive that holds its tree, or NUL after a
+    // message. Nothing has touched the stick by then.
+    char MountStickImage(const std::string& image);
+    // When a stick run ends or stops: the source that "Select source" shows is mounted again,
+    // and what the run mounted is gone.
+    void RestoreSourceAfterStick();
+    // The close request: an image that the stick run mounted for a CD source goes too.
+    void ReleaseStickMount();
+    // What the stick run's mount changed, for RestoreSourceAfterStick.
+    struct StickMountState {
+        bool active = false;
+        TSourceMode tool = smFileDisk;
+        char drive = '\0';          // where the stick's image was mounted
+        char sourceDrive = '\0';    // SourceDrive before
+        bool sourceMounted = false; // ImageMounted before
+        std::string image;
+    } StickMount;
 
     // ---- components. The frame: status bar, wizard, web link.
     ui::StatusBar JvStatusBar1;

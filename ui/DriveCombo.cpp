@@ -43,6 +43,8 @@ void DriveCombo::Refresh() {
         wchar_t root[] = {static_cast<wchar_t>(letter), L':', L'\\', 0};
         if (std::find(types_.begin(), types_.end(), GetDriveTypeW(root)) == types_.end())
             continue;
+        if (Offer && !Offer(letter))
+            continue;
         drives_.push_back(letter);
         SendMessageW(Handle(), CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(DriveText(letter).c_str()));

@@ -19,6 +19,8 @@ class DriveCombo : public Control {
     bool SetDrive(char letter);
     std::vector<char> Drives() const { return drives_; }
     std::function<void()> OnChange;
+    // When set, a drive of the right type is listed only when this says yes.
+    std::function<bool(char letter)> Offer;
     void OnCommand(WORD code) override;
 
   private:

@@ -30,6 +30,7 @@ struct BurnPage {
     ui::LogView MemoBurnISO;
     ui::Timer JvTimerBurnISO; // follows the burn's log
     ui::WorkerThread JvThreadBurnISO;
+    bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 
 } // namespace kelvra::razoviv

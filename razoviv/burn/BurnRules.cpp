@@ -159,6 +159,12 @@ bool BurnSucceeded(std::string_view log, int commandCount) {
     return commandCount > 0 && done == commandCount;
 }
 
+std::string UnusableImageMessage(std::string_view image, bool exists) {
+    const std::string name(image);
+    return (exists ? name + " is not an ISO image." : "Couldn't find " + name + ".") +
+           "\r\nPlease build the image first (Create ISO on the \"Create Kelvra\" page).";
+}
+
 std::string BurnSuccessMessage(std::string_view image) {
     return std::string(image) + " successfully burned...";
 }

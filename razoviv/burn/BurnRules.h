@@ -68,6 +68,10 @@ int CdrecordCommandCount(const BurnSettings& settings);
 // failed.
 bool BurnSucceeded(std::string_view log, int commandCount);
 
+// Why an image cannot be burned or put on a stick: it is missing, or it is no ISO image (an
+// empty file, a failed build, something else). Said before anything is erased or formatted.
+std::string UnusableImageMessage(std::string_view image, bool exists);
+
 // The messages of the verdict.
 std::string BurnSuccessMessage(std::string_view image);
 std::string BurnFailureMessage(std::string_view image);

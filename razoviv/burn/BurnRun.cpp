@@ -2,6 +2,7 @@
 #include "razoviv/RazovivMainForm.h"
 
 #include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/burn/BurnFiles.h"
@@ -21,6 +22,11 @@ void TMainForm::WriteBurnIsoBatch(const std::string& batchFile) {
         // Whether or not the copy works, the batch calls the workspace's copy.
         CopyFileW(Widen(programFolder_ + "cdrecord.exe").c_str(),
                   Widen(CdrecordPathFor(programFolder_, WorkDir, true)).c_str(), FALSE);
+        // The recorders the scan found through the program folder's cdrecord.ini must be
+        // found by the copy too.
+        if (sysinfo::PathExists(programFolder_ + "cdrecord.ini"))
+            CopyFileW(Widen(programFolder_ + "cdrecord.ini").c_str(),
+                      Widen(WorkDir + "\\cdrecord.ini").c_str(), FALSE);
     }
     BurnSettings settings;
     settings.cdrecord = BatchPathOf(CdrecordPathFor(programFolder_, WorkDir, cdromSource));
@@ -38,6 +44,14 @@ void TMainForm::JvXPButtonBurnClick() {
     // or empty the log of the burn that runs.
     if (Burn.JvThreadBurnISO.Running())
         return;
+    // An erase or a burn of something that is no image would leave a blank disc.
+    const std::string image = Burn.JvEditISOToBurn.Text();
+    if (!IsIsoImage(image)) {
+        ui::ShowMessage(Handle(), UnusableImageMessage(image, sysinfo::PathExists(image)),
+                        std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+        JvStatusBar1.SetSimpleText("Failed.");
+        return;
+    }
     try {
         WriteBurnIsoBatch(BurnIsoBatchFile);
         JvStatusBar1.SetSimpleText("Burning your CD.. ");
@@ -67,7 +81,16 @@ void TMainForm::JvThreadBurnISOExecute() {
 }
 
 void TMainForm::JvTimerBurnISOTimer() {
-    ShowLogFile(BurnIsoLogFile, Burn.MemoBurnISO, lmPoll);
+    // A look that fails has said so in a message box, during which the timer fires again.
+    if (Burn.inTick)
+        return;
+    Burn.inTick = true;
+    try {
+        ShowLogFile(BurnIsoLogFile, Burn.MemoBurnISO, lmPoll);
+    } catch (const std::exception&) {
+        // Reported already; the next tick looks again.
+    }
+    Burn.inTick = false;
 }
 
 void TMainForm::JvThreadBurnISOFinish() {

@@ -102,6 +102,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     Closing = true;
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
+    Usb.JvTimerCreateUSB.SetEnabled(false);
     // Tools of a run that is still going, ours only (mkisofs, cdrecord, xcopy and what they
     // started); their workers are not waited for. Another user's or program's tools of the
     // same names are none of ours.
@@ -110,6 +111,8 @@ void TMainForm::FormCloseQuery(bool& canClose) {
     // The passwords stay only in the new image and on the stick.
     RemoveWorkspaceSecrets();
     // On Windows 95, 98 and ME a mounted image stays mounted.
+    if (IsWinNT)
+        ReleaseStickMount();
     if (ImageMounted && IsWinNT)
         UnmountImage(MountDrive);
     // Ends this program; other running copies of it go on. Nothing after this runs when it

@@ -1,9 +1,13 @@
 #include "razoviv/usb/FormatGate.h"
 
+#include "Bridge.h"
+
 #include "common/SystemError.h"
 #include "common/Unicode.h"
+#include "razoviv/usb/KeptDrives.h"
 #include "ui/Prompt.h"
 
+#include <optional>
 #include <shlobj.h>
 #include <stdexcept>
 #include <string>
@@ -15,10 +19,15 @@ namespace {
 
 constexpr int kIdQuick = 100;
 
+struct Entry {
+    std::wstring path;
+    DWORD attributes;
+};
+
 // The entries of a folder (path ending in a backslash), listed before any is removed: a
 // folder that changes while it is read may skip entries.
-std::vector<std::pair<std::wstring, bool>> EntriesOf(const std::wstring& folder) {
-    std::vector<std::pair<std::wstring, bool>> entries;
+std::vector<Entry> EntriesOf(const std::wstring& folder) {
+    std::vector<Entry> entries;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) {
@@ -29,23 +38,45 @@ std::vector<std::pair<std::wstring, bool>> EntriesOf(const std::wstring& folder)
     do {
         std::wstring name = data.cFileName;
         if (name != L"." && name != L"..")
-            entries.emplace_back(folder + name,
-                                 (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+            entries.push_back({folder + name, data.dwFileAttributes});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return entries;
 }
 
-void RemoveTree(const std::wstring& path, bool folder) {
+// Wine shows a Unix link to a folder as a reparse point but follows it when asked to remove
+// it, shows a link to a file as the file itself (deleting it deletes the target), and does
+// not list a dangling link at all. Under Wine the Unix side removes every link below the root
+// first: find follows no link (-H: only the root given), and -delete removes a link as a link.
+void RemoveUnixLinks(const std::wstring& root) {
+    if (!RunningUnderWine())
+        return;
+    std::optional<std::string> unix = bridge::UnixPathOf(Narrow(root));
+    if (!unix || bridge::RunUnixProgram("/usr/bin/find",
+                                        {"-H", *unix, "-mindepth", "1", "-type", "l", "-delete"},
+                                        300000) != 0)
+        throw std::runtime_error("Couldn't remove the links on " + Narrow(root));
+}
+
+void RemoveEntry(const Entry& entry) {
+    const bool folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A symbolic link, junction or mount point: the link goes, what it points at is
+        // never entered (it may lie on another drive, or be the system itself). Its
+        // attributes are not touched either: that would change the target's.
+        if (!(folder ? RemoveDirectoryW(entry.path.c_str()) : DeleteFileW(entry.path.c_str())))
+            ThrowLastError("Couldn't remove the link " + Narrow(entry.path));
+        return;
+    }
     // Read-only, hidden and system entries refuse deletion until their attributes are cleared.
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(entry.path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (folder) {
-        for (const auto& [entry, isFolder] : EntriesOf(path + L"\\"))
-            RemoveTree(entry, isFolder);
-        if (!RemoveDirectoryW(path.c_str()))
-            ThrowLastError("Couldn't remove " + Narrow(path));
-    } else if (!DeleteFileW(path.c_str())) {
-        ThrowLastError("Couldn't delete " + Narrow(path));
+        for (const Entry& inner : EntriesOf(entry.path + L"\\"))
+            RemoveEntry(inner);
+        if (!RemoveDirectoryW(entry.path.c_str()))
+            ThrowLastError("Couldn't remove " + Narrow(entry.path));
+    } else if (!DeleteFileW(entry.path.c_str())) {
+        ThrowLastError("Couldn't delete " + Narrow(entry.path));
     }
 }
 
@@ -142,7 +173,10 @@ int ShowOwnFormatDialog(HWND owner, char letter) {
 }
 
 int ShowSystemFormatDialog(HWND owner, char letter) {
-    DWORD result = SHFormatDrive(owner, static_cast<UINT>(letter - 'A'), SHFMT_ID_DEFAULT, 0);
+    // Despite its name, SHFMT_OPT_FULL is the value that opens the dialog with Quick Format
+    // ticked.
+    DWORD result =
+        SHFormatDrive(owner, static_cast<UINT>(letter - 'A'), SHFMT_ID_DEFAULT, SHFMT_OPT_FULL);
     return result == SHFMT_ERROR || result == SHFMT_CANCEL || result == SHFMT_NOFORMAT ? IDCANCEL
                                                                                        : IDOK;
 }
@@ -155,9 +189,16 @@ bool RunningUnderWine() {
 }
 
 void EmptyDriveRoot(char letter) {
+    // The last word, whoever asks: never the system, nor this program's own drive.
+    wchar_t self[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    if (IsKeptStickDrive(letter, {Narrow(std::wstring(self, n))}))
+        throw std::runtime_error("Drive " + std::string(1, letter) +
+                                 ":\\ holds the system or this program and is never emptied.");
     const std::wstring root = std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
-    for (const auto& [path, folder] : EntriesOf(root))
-        RemoveTree(path, folder);
+    RemoveUnixLinks(root);
+    for (const Entry& entry : EntriesOf(root))
+        RemoveEntry(entry);
 }
 
 bool ShowFormatDialog(HWND owner, char letter) {

@@ -3,11 +3,14 @@
 #include "razoviv/RazovivMainForm.h"
 
 #include "common/ExecAndWait.h"
+#include "common/FileChecks.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
 #include "razoviv/shell/SystemInfo.h"
+#include "razoviv/burn/BurnRules.h"
 #include "razoviv/usb/FormatGate.h"
+#include "razoviv/usb/KeptDrives.h"
 #include "razoviv/usb/UsbRules.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
@@ -79,6 +82,24 @@ void Inform(HWND owner, const std::string& text, UINT icon) {
     ui::ShowMessage(owner, text, std::string(kMessageCaption), MB_OK | icon);
 }
 
+// The mount functions take their tool from SourceMode; a CD source borrows an image tool for
+// the stick's image.
+class SourceModeAs {
+  public:
+    SourceModeAs(TSourceMode& mode, TSourceMode as) : mode_(mode), saved_(mode) { mode = as; }
+    ~SourceModeAs() { mode_ = saved_; }
+    SourceModeAs(const SourceModeAs&) = delete;
+    SourceModeAs& operator=(const SourceModeAs&) = delete;
+
+  private:
+    TSourceMode& mode_;
+    TSourceMode saved_;
+};
+
+std::string DriveName(char letter) {
+    return std::string(1, letter) + ":";
+}
+
 } // namespace
 
 void TMainForm::CreateUsbPage() {
@@ -88,6 +109,8 @@ void TMainForm::CreateUsbPage() {
     // The form is created before FormCreate reads the switch; the switch is the same.
     u.JvDriveComboUSB.Create(u.JvGroupBox13.At(16, 24, 145, 21),
                              UsbDriveTypes(IsExpertSwitch(environment_.arguments)));
+    u.JvDriveComboUSB.Offer = [this](char letter) { return !IsKeptStickTarget(letter); };
+    u.JvDriveComboUSB.Refresh();
     u.JvDriveComboUSB.SetHint("Select your USB drive..");
     u.JvDriveComboUSB.OnChange = [this] { JvDriveComboUSBChange(); };
 
@@ -156,26 +179,54 @@ void TMainForm::JvXPButtonISOToUSBClick() {
         JvDriveComboUSBChange();
 }
 
+bool TMainForm::IsKeptStickTarget(char letter) {
+    std::vector<std::string> paths = {
+        programFolder_,
+        WorkDir.empty() ? WorkspaceFor(sysinfo::TemporaryFolder(), sysinfo::SystemFolder()).WorkDir
+                        : WorkDir,
+        // The stick gets the image: it cannot also hold it, or the source.
+        Build.JvComboEditNewISOName.FileName(),
+    };
+    if (SourceMode == smCdRom)
+        paths.push_back(DriveName(Source.JvDriveComboCDROM.Drive()));
+    else
+        paths.push_back(Source.JvFilenameEditISOFilename.FileName());
+    if (SourceDrive != '\0')
+        paths.push_back(DriveName(SourceDrive));
+    return IsKeptStickDrive(letter, paths);
+}
+
 void TMainForm::JvXPButtonCreateUSBClick() {
     const char letter = Usb.JvDriveComboUSB.Drive();
-    if (auto refusal = UsbRefusal(letter, SystemDrive, DriveProbe{&IsFolder, &Exists})) {
+    DriveProbe probe{&IsFolder, &Exists, [this](char l) { return IsKeptStickTarget(l); }};
+    if (auto refusal = UsbRefusal(letter, SystemDrive, probe)) {
         Inform(Handle(), *refusal, MB_ICONINFORMATION);
         return;
     }
 
-    MountImage(SourceDrive, Build.JvComboEditNewISOName.FileName());
-    if (SourceDrive == '\0') {
-        // No image was built or mounted on the way here: there is no tree to copy, and the
+    const std::string image = Build.JvComboEditNewISOName.FileName();
+    if (image.empty()) {
+        // No image was built or chosen on the way here: there is no tree to copy, and the
         // stick must not be formatted for nothing.
         Inform(Handle(), "Please select a new ISO filename first!", MB_ICONINFORMATION);
         return;
     }
+    // A failed build leaves an empty or broken file: the stick would be emptied for nothing.
+    if (!IsIsoImage(image)) {
+        Inform(Handle(), UnusableImageMessage(image, Exists(image)), MB_ICONERROR);
+        return;
+    }
+    const char tree = MountStickImage(image);
+    if (tree == '\0')
+        return;
+    SourceDrive = tree;
     try {
         WriteCreateUsbBatch(CreateUsbBatchFile);
         ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);
         ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmOpen);
     } catch (const std::exception& e) {
         Inform(Handle(), e.what(), MB_ICONERROR);
+        RestoreSourceAfterStick();
         return;
     }
     Usb.MemoCreateUSB.Clear();
@@ -191,6 +242,7 @@ void TMainForm::JvXPButtonCreateUSBClick() {
         // Nothing was written to the stick: the page is as it was before the press, and no
         // run follows the log.
         ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);
+        RestoreSourceAfterStick();
         page.SetButtonEnabled(ui::WizardButton::Next, true);
         page.SetButtonEnabled(ui::WizardButton::Back, backWasEnabled);
         JvDriveComboUSBChange();
@@ -198,6 +250,116 @@ void TMainForm::JvXPButtonCreateUSBClick() {
     }
     WriteBootConfig(true);
     Usb.JvThreadCreateUSB.Start();
+}
+
+char TMainForm::MountStickImage(const std::string& image) {
+    StickMount = StickMountState{};
+    StickMount.sourceDrive = SourceDrive;
+    StickMount.sourceMounted = ImageMounted;
+    StickMount.image = image;
+    TSourceMode tool = SourceMode;
+    if (SourceMode == smCdRom) {
+        // The disc holds the source, not the new image: an image tool must read it.
+        if (sysinfo::PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
+            sysinfo::PathExists(programFolder_ + "FileDisk.exe"))
+            tool = smFileDisk;
+        else if (sysinfo::PathExists(DaemonToolsExe))
+            tool = smDaemonTools;
+        else {
+            Inform(Handle(),
+                   "Couldn't mount " + image +
+                       ": with a CD as source the stick needs FileDisk or Daemon Tools to read "
+                       "the new image.\r\nPlease install one of them. Nothing was written to "
+                       "the stick.",
+                   MB_ICONERROR);
+            return '\0';
+        }
+    }
+    // FileDisk mounts at its own letter; Daemon Tools at its device, whose letter it tells.
+    char drive = tool == smFileDisk ? MountDrive : (SourceDrive ? SourceDrive : MountDrive);
+    StickMount.active = true;
+    StickMount.tool = tool;
+    StickMount.drive = drive;
+    bool mounted = false;
+    {
+        SourceModeAs as(SourceMode, tool);
+        MountImage(drive, image);
+        if (tool == smFileDisk) {
+            mounted = drive != '\0' && RemoveModules.JvDriveCombo1.Drive() == drive;
+        } else {
+            mounted = ImageMounted;
+            drive = SourceDrive;
+        }
+    }
+    if (!mounted) {
+        Inform(Handle(), "Couldn't mount " + image + ".\r\nNothing was written to the stick.",
+               MB_ICONERROR);
+        RestoreSourceAfterStick();
+        return '\0';
+    }
+    StickMount.drive = drive;
+    const std::string config = DriveName(drive) + "\\isolinux.cfg";
+    if (!Exists(config)) {
+        Inform(Handle(),
+               "Couldn't find " + config + " in " + image +
+                   ".\r\nThe stick can't boot without it. Nothing was written to the stick.",
+               MB_ICONERROR);
+        RestoreSourceAfterStick();
+        return '\0';
+    }
+    return drive;
+}
+
+void TMainForm::ReleaseStickMount() {
+    // With an image source the close request unmounts the tool's drive itself.
+    if (!StickMount.active || SourceMode != smCdRom)
+        return;
+    StickMount.active = false;
+    SourceModeAs as(SourceMode, StickMount.tool);
+    UnmountImage(StickMount.drive);
+}
+
+void TMainForm::RestoreSourceAfterStick() {
+    if (!StickMount.active)
+        return;
+    const StickMountState was = StickMount;
+    StickMount.active = false;
+    SourceDrive = was.sourceDrive;
+    if (SourceMode == smCdRom) {
+        // The stick's image goes; the disc is the source again.
+        {
+            SourceModeAs as(SourceMode, was.tool);
+            UnmountImage(was.drive);
+        }
+        ImageMounted = was.sourceMounted;
+        RemoveModules.JvDriveCombo1.Refresh();
+        RemoveModules.JvDriveCombo1.SetDrive(Source.JvDriveComboCDROM.Drive());
+        return;
+    }
+    const std::string source = Source.JvFilenameEditISOFilename.FileName();
+    if (!was.sourceMounted || source.empty()) {
+        // Nothing was mounted before the run: nothing stays mounted.
+        UnmountImage(was.drive);
+        return;
+    }
+    // The "USB Stick" shortcut copies the source itself: it is mounted already.
+    if (SameFileOnDisk(was.image, source) && ImageMounted)
+        return;
+    const char drive = SourceMode == smFileDisk ? MountDrive : was.drive;
+    MountImage(drive, source);
+    const bool mounted = SourceMode == smFileDisk
+                             ? drive != '\0' && RemoveModules.JvDriveCombo1.Drive() == drive
+                             : ImageMounted;
+    if (!mounted) {
+        Inform(Handle(),
+               "Couldn't mount the source image " + source +
+                   " again.\r\nPlease mount it on the \"Select source\" page before you go on.",
+               MB_ICONERROR);
+        return;
+    }
+    if (SourceMode == smDaemonTools)
+        return; // MountImage has set SourceDrive to where it appeared
+    SourceDrive = was.sourceDrive;
 }
 
 void TMainForm::WriteCreateUsbBatch(const std::string& path) {
@@ -221,11 +383,23 @@ void TMainForm::JvThreadCreateUSBExecute() {
 }
 
 void TMainForm::JvTimerCreateUSBTimer() {
-    ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmPoll);
+    // A look that fails has said so in a message box, during which the timer fires again.
+    if (Usb.inTick)
+        return;
+    Usb.inTick = true;
+    try {
+        ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmPoll);
+    } catch (const std::exception&) {
+        // Reported already; the next tick looks again.
+    }
+    Usb.inTick = false;
 }
 
 void TMainForm::JvThreadCreateUSBFinish() {
     ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);
+    // The tools were ended by the close request, which goes on to end the program.
+    if (Closing)
+        return;
     const std::string log = ReadBytes(CreateUsbLogFile).value_or("");
     Usb.MemoCreateUSB.SetLogText(FromAnsi(log));
 
@@ -243,7 +417,10 @@ void TMainForm::JvThreadCreateUSBFinish() {
     if (SourceDrive != '\0')
         ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "", stick.sourceTree);
     stick.sizeOnStick = [&](const std::string& path) { return FileSize(root + path); };
-    if (usb != '\0' && StickCreated(log, stick))
+    const bool created = usb != '\0' && StickCreated(log, stick);
+    // Judged on the image's tree; from here on every step reads the source again.
+    RestoreSourceAfterStick();
+    if (created)
         Inform(Handle(), UsbSuccessMessage(usb), MB_ICONINFORMATION);
     else
         Inform(Handle(), UsbFailureMessage(usb), MB_ICONERROR);

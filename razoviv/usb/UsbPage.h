@@ -19,6 +19,7 @@ struct UsbPage {
     ui::LogView MemoCreateUSB;                // CreateUSB.log as the run writes it
     ui::Timer JvTimerCreateUSB;               // follows the stick run's log
     ui::WorkerThread JvThreadCreateUSB;       // runs CreateUSB.bat
+    bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 
 } // namespace kelvra::razoviv

@@ -47,6 +47,68 @@ bool HasLine(std::string_view log, std::string_view wanted) {
 
 } // namespace
 
+char DriveLetterOf(std::string_view path) {
+    if (path.size() < 2 || path[1] != ':')
+        return '\0';
+    char c = path[0];
+    if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 'a' + 'A');
+    return c >= 'A' && c <= 'Z' ? c : '\0';
+}
+
+std::string NormalUnixPath(std::string_view path) {
+    if (path.empty() || path[0] != '/')
+        return {};
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (std::string_view part : parts) {
+        out += '/';
+        out += part;
+    }
+    return out.empty() ? "/" : out;
+}
+
+std::vector<std::string> UnixFoldersDownTo(std::string_view path) {
+    const std::string normal = NormalUnixPath(path);
+    if (normal.empty())
+        return {};
+    std::vector<std::string> folders{"/"};
+    for (size_t slash = normal.find('/', 1); slash != std::string::npos;
+         slash = normal.find('/', slash + 1))
+        folders.push_back(normal.substr(0, slash));
+    if (normal != "/")
+        folders.push_back(normal);
+    return folders;
+}
+
+bool IsKeptDrive(char letter, std::string_view driveUnixPath, const KeptDrives& kept) {
+    const char upper = DriveLetterOf(std::string(1, letter) + ":");
+    for (char k : kept.letters)
+        if (upper != '\0' && DriveLetterOf(std::string(1, k) + ":") == upper)
+            return true;
+    const std::string drive = NormalUnixPath(driveUnixPath);
+    if (drive.empty())
+        return false;
+    if (drive == "/")
+        return true;
+    const std::vector<std::string> aboveHome = UnixFoldersDownTo(kept.unixHome);
+    return std::find(aboveHome.begin(), aboveHome.end(), drive) != aboveHome.end();
+}
+
 bool IsAcceptableWarningTarget(char letter, char systemDrive) {
     return letter != 'A' && letter != 'B' && letter != systemDrive;
 }
@@ -57,7 +119,8 @@ std::string UsbWarningText(char letter) {
 }
 
 std::optional<std::string> UsbRefusal(char letter, char systemDrive, const DriveProbe& probe) {
-    if (letter != '\0' && !IsAcceptableWarningTarget(letter, systemDrive))
+    if (letter != '\0' &&
+        (!IsAcceptableWarningTarget(letter, systemDrive) || (probe.isKept && probe.isKept(letter))))
         return "Drive " + Root(letter) + " is not a valid USB drive!";
     if (letter == '\0')
         return std::string("Please select a valid USB drive!");

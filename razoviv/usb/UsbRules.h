@@ -29,15 +29,41 @@ bool IsAcceptableWarningTarget(char letter, char systemDrive);
 // "Please be aware that all data on your USB drive (E:) will be removed !"
 std::string UsbWarningText(char letter);
 
+// Drives that a stick run never offers, formats or empties, even with -EXPERT.
+struct KeptDrives {
+    // The system drive, the Windows folder's, the program's, the workspace's and the images'.
+    std::vector<char> letters;
+    // Under Wine: the user's home as a Unix path (empty when not known). A drive that is the
+    // file system's root or holds the home is kept too.
+    std::string unixHome;
+};
+
+// The drive letter of a path ("e:\x" gives 'E'); NUL for any other kind of path.
+char DriveLetterOf(std::string_view path);
+
+// A Unix path without doubled or trailing slashes, "." and ".." parts ("/" stays "/"); empty
+// for a relative or empty path.
+std::string NormalUnixPath(std::string_view path);
+
+// The folders from the root down to path itself: "/home/me" gives "/", "/home", "/home/me".
+// Empty for a relative or empty path.
+std::vector<std::string> UnixFoldersDownTo(std::string_view path);
+
+// driveUnixPath is where the drive's root lies on the Unix side (empty: not under Wine, or
+// not known). Letters are compared without regard to case.
+bool IsKeptDrive(char letter, std::string_view driveUnixPath, const KeptDrives& kept);
+
 // What the drive holds, asked of the system by the caller.
 struct DriveProbe {
     std::function<bool(const std::string& path)> isFolder;
     std::function<bool(const std::string& path)> exists; // file or folder
+    // A drive never formatted (see KeptDrives); refused like the system drive. May be empty.
+    std::function<bool(char letter)> isKept;
 };
 
 // The refusal message of Create USB Stick for the drive (NUL: none selected), or nothing when
-// the drive may be written. Checks in order: A, B or the system drive; no drive; traces of
-// Windows at the drive's root.
+// the drive may be written. Checks in order: A, B, the system drive or another kept drive; no
+// drive; traces of Windows at the drive's root.
 std::optional<std::string> UsbRefusal(char letter, char systemDrive, const DriveProbe& probe);
 
 // CreateUSB.bat without line endings. programFolder ends with a backslash; source is the

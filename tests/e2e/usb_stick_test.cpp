@@ -119,7 +119,8 @@ class FatStick {
 // The wizard in a program folder of its own with the bridges beside it, its workspace in the
 // scratch folder's drive.
 struct Wizard {
-    explicit Wizard(const ScratchFolder& folder) {
+    // leftOut: bridges the program folder does without.
+    explicit Wizard(const ScratchFolder& folder, const std::set<std::string>& leftOut = {}) {
         const std::string program = folder.Sub("program");
         ok =
             CopyTo(DosPath(kBuild + "/razoviv/KelvraRazoviv.exe"), program + "KelvraRazoviv.exe") &&
@@ -130,7 +131,8 @@ struct Wizard {
         if (find != INVALID_HANDLE_VALUE) {
             do {
                 std::string name = kelvra::Narrow(data.cFileName);
-                ok = ok && CopyTo(bridges + name, program + name);
+                if (!leftOut.count(name))
+                    ok = ok && CopyTo(bridges + name, program + name);
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
@@ -407,6 +409,107 @@ TEST(UsbStickEndToEnd, StickHoldingWindowsIsRefusedAndLeftUntouched) {
     w.app.Terminate();
     ASSERT_TRUE(stick.Unmount());
     EXPECT_EQ(ReadBytes(DosPath(stick.Image())), ReadBytes(before));
+}
+
+// A stick made from the image just built, then back to the build page: the source is mounted
+// again, so that a second build reads the source's tree and not the new image's.
+TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
+    ScratchFolder folder("kelvra-e2e-usb-again");
+    const std::string iso = folder.Path() + "vrel-sample.iso";
+    ASSERT_EQ(
+        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+        0);
+    FatStick stick(folder, kStick, 16384, "-F 16");
+    ASSERT_TRUE(stick.Ok());
+    // Without a burner the build page's Next leads straight to the stick page.
+    Wizard w(folder, {"cdrecord.exe"});
+    ASSERT_TRUE(w.ok && w.main);
+    Window next = w.main.Find("Button", "&Next >");
+    Window status = w.main.Find("msctls_statusbar32", 0);
+    ASSERT_TRUE(next.Click());
+    Window mount = w.main.Find("Button", "Mount");
+    ASSERT_TRUE(WaitFor([&] { return mount.Visible(); }));
+    ASSERT_TRUE(w.main.Find("Button", "ISO-Default").Click());
+    ASSERT_TRUE(WaitFor([&] { return mount.Enabled(); }));
+    ASSERT_TRUE(ChooseFile(w.app, w.main.Find("Button", "...", 0), iso));
+    ASSERT_TRUE(mount.Click());
+    ASSERT_TRUE(WaitFor([&] { return w.main.Find("Button", "USB Stick").Visible(); }, 120000));
+    // "... successfully mounted on drive X:\"
+    const std::string mounted = status.StatusText();
+    ASSERT_GE(mounted.size(), 3u) << mounted;
+    const std::string sourceRoot = mounted.substr(mounted.size() - 3);
+    ASSERT_TRUE(FileExists(sourceRoot + "isolinux.cfg")) << mounted;
+    const std::string sourceCfg = ReadBytes(sourceRoot + "isolinux.cfg").value_or("");
+    ASSERT_EQ(sourceCfg.find("nosound"), std::string::npos);
+
+    for (const char* page :
+         {"Add modules", "Remove modules", "Modify boot options", "Create Kelvra"}) {
+        if (std::string(page) == "Create Kelvra") {
+            // The new image differs from the source in its boot options.
+            ASSERT_TRUE(w.main.Find("Button", "nosound").Click());
+        }
+        ASSERT_TRUE(next.Click());
+        ASSERT_TRUE(WaitFor([&] { return w.ShownPage() == page; }, 60000)) << w.ShownPage();
+    }
+    auto build = [&](const std::string& image) {
+        Window name;
+        for (const Window& edit : w.main.Children("Edit"))
+            if (edit.Visible() && !(GetWindowLongW(edit.Handle(), GWL_STYLE) & ES_MULTILINE))
+                name = edit;
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(name.SetText(image));
+        Window create = w.main.Find("Button", "Create ISO");
+        ASSERT_TRUE(WaitFor([&] { return create.Enabled(); }));
+        ASSERT_TRUE(create.Click());
+        MessageBoxView box = w.app.WaitForMessageBox(180000);
+        ASSERT_TRUE(box);
+        if (box.text.rfind("New ISO size is about ", 0) == 0) {
+            ASSERT_TRUE(box.Press("OK"));
+            ASSERT_TRUE(WaitFor([&] { return !box.window; }));
+            box = w.app.WaitForMessageBox(180000);
+            ASSERT_TRUE(box);
+        }
+        ASSERT_EQ(box.text, image + " successfully created...");
+        ASSERT_TRUE(box.Press("OK"));
+        ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
+    };
+    const std::string built = folder.Path() + "new.iso";
+    build(built);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(next.Click());
+    ASSERT_TRUE(WaitFor([&] { return w.ShownPage() == "Create Kelvra stick"; }, 60000));
+    ASSERT_TRUE(w.ChooseDrive(kStick));
+    ASSERT_TRUE(w.main.Find("Button", "Create USB Stick").Click());
+    Window format = w.app.WaitForDialog("Format R:", 60000);
+    ASSERT_TRUE(format);
+    ASSERT_TRUE(format.Find("Button", "&Start").Click());
+    ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
+    MessageBoxView box = w.app.WaitForMessageBox(300000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, "Stick R:\\ successfully created!")
+        << ReadBytes(WorkspaceLog()).value_or("(no log)");
+    ASSERT_TRUE(box.Press("OK"));
+    // The stick has the new image's configuration; the source's drive the source's again.
+    EXPECT_NE(ReadBytes(stick.Root() + "syslinux.cfg").value_or("").find("nosound"),
+              std::string::npos);
+    EXPECT_EQ(ReadBytes(sourceRoot + "isolinux.cfg"), sourceCfg);
+
+    // Back on the build page, a second build from the source gives a good image.
+    ASSERT_TRUE(WaitFor([&] { return w.main.Find("Button", "< &Back").Enabled(); }));
+    ASSERT_TRUE(w.main.Find("Button", "< &Back").Click());
+    ASSERT_TRUE(WaitFor([&] { return w.ShownPage() == "Create Kelvra"; }, 60000));
+    const std::string again = folder.Path() + "again.iso";
+    build(again);
+    if (HasFatalFailure())
+        return;
+    const std::string module = folder.Path() + "office.mo";
+    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -i \"$1\" -x /modules/office.mo > \"$2\"", "sh",
+                                  UnixPath(again), UnixPath(module)}),
+              0);
+    EXPECT_FALSE(ReadBytes(module).value_or("").empty());
+    w.app.Terminate();
+    EXPECT_TRUE(stick.Unmount());
 }
 
 } // namespace

@@ -30,7 +30,8 @@ struct FakeDrive {
     std::set<std::string> folders, files;
     DriveProbe Probe() const {
         return {[this](const std::string& p) { return folders.count(p) > 0; },
-                [this](const std::string& p) { return folders.count(p) || files.count(p); }};
+                [this](const std::string& p) { return folders.count(p) || files.count(p); },
+                {}};
     }
 };
 
@@ -85,6 +86,15 @@ TEST(UsbRefusal, RulesInTheirOrder) {
     }
 }
 
+TEST(UsbRefusal, AKeptDriveIsRefusedLikeTheSystemDriveBeforeAnythingElse) {
+    FakeDrive stick{{"W:\\Windows"}, {}};
+    DriveProbe probe = stick.Probe();
+    probe.isKept = [](char letter) { return letter == 'W'; };
+    EXPECT_EQ(UsbRefusal('W', 'C', probe), "Drive W:\\ is not a valid USB drive!");
+    EXPECT_EQ(UsbRefusal('E', 'C', probe), std::nullopt);
+    EXPECT_EQ(UsbRefusal('\0', 'C', probe), "Please select a valid USB drive!");
+}
+
 TEST(UsbRefusal, FirstHitDecidesAndTheRestIsNotAsked) {
     FakeDrive drive{{"E:\\Program Files", "E:\\Windows"}, {"E:\\config.sys"}};
     std::vector<std::string> asked;
@@ -95,7 +105,8 @@ TEST(UsbRefusal, FirstHitDecidesAndTheRestIsNotAsked) {
                      [&](const std::string& p) {
                          asked.push_back(p);
                          return true;
-                     }};
+                     },
+                     {}};
     ASSERT_TRUE(UsbRefusal('E', 'C', probe).has_value());
     EXPECT_EQ(asked, (std::vector<std::string>{"E:\\Documents and Settings", "E:\\Program Files"}));
 }
@@ -233,6 +244,69 @@ TEST(UsbVerdict, Messages) {
     EXPECT_EQ(UsbSuccessMessage('E'), "Stick E:\\ successfully created!");
     EXPECT_EQ(UsbFailureMessage('E'),
               "Couldn't create stick E:\\.\n\rPlease check the CreateUSB.log file for details");
+}
+
+} // namespace
+
+namespace {
+
+TEST(UsbKeptDrives, LettersOfPaths) {
+    EXPECT_EQ(DriveLetterOf("c:\\windows"), 'C');
+    EXPECT_EQ(DriveLetterOf("Z:"), 'Z');
+    EXPECT_EQ(DriveLetterOf("\\\\server\\share\\x.iso"), '\0');
+    EXPECT_EQ(DriveLetterOf("relative\\x.iso"), '\0');
+    EXPECT_EQ(DriveLetterOf("1:\\x"), '\0');
+    EXPECT_EQ(DriveLetterOf(""), '\0');
+}
+
+TEST(UsbKeptDrives, UnixPathsAreComparedInTheirPlainForm) {
+    const std::map<std::string, std::string> normal = {
+        {"/", "/"},
+        {"//", "/"},
+        {"/home/me/", "/home/me"},
+        {"/home//me/./", "/home/me"},
+        {"/home/other/../me", "/home/me"},
+        {"/..", "/"},
+        {"home/me", ""},
+        {"", ""},
+    };
+    for (const auto& [path, expected] : normal)
+        EXPECT_EQ(NormalUnixPath(path), expected) << path;
+    EXPECT_EQ(UnixFoldersDownTo("/home/me/"), (std::vector<std::string>{"/", "/home", "/home/me"}));
+    EXPECT_EQ(UnixFoldersDownTo("/"), (std::vector<std::string>{"/"}));
+    EXPECT_TRUE(UnixFoldersDownTo("me").empty());
+}
+
+TEST(UsbKeptDrives, TheSystemsAndTheWizardsOwnDrivesAndWhatHoldsRootOrHome) {
+    const KeptDrives kept{{'C', 'd', 'W'}, "/home/me"};
+    struct Case {
+        char letter;
+        std::string unixPath; // where the drive's root lies; empty: not under Wine
+        bool isKept;
+    } cases[] = {
+        {'C', "", true},             // a kept letter, without Wine
+        {'c', "", true},             // in either case
+        {'D', "/media/stick", true}, // kept by its letter whatever it maps
+        {'W', "", true},
+        {'R', "", false}, // any other drive outside Wine
+        {'Z', "/", true}, // the whole file system
+        {'Y', "//", true},
+        {'H', "/home/me", true}, // the home itself
+        {'H', "/home/me/", true},
+        {'G', "/home", true}, // a folder that holds the home
+        {'G', "/home/./", true},
+        {'S', "/home/me/stick", false}, // a folder inside the home holds no home
+        {'S', "/home/meadow", false},   // a name that only starts like the home
+        {'S', "/media/me/STICK", false},
+        {'S', "/home/me/stick/..", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsKeptDrive(c.letter, c.unixPath, kept), c.isKept)
+            << c.letter << " at " << c.unixPath;
+    // Without a known home only the root is kept.
+    const KeptDrives noHome{{'C'}, ""};
+    EXPECT_TRUE(IsKeptDrive('Z', "/", noHome));
+    EXPECT_FALSE(IsKeptDrive('G', "/home", noHome));
 }
 
 } // namespace

@@ -190,6 +190,58 @@ TEST(RazovivBurnBridge, ARecorderThatCannotBeWrittenEndsWithCouldntBurn) {
     EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
 }
 
+TEST(RazovivBurnBridge, WhatIsNoIsoImageIsRefusedBeforeAnyEraseOrBurn) {
+    BridgeBurn b;
+    ASSERT_TRUE(b.Ready());
+    ASSERT_TRUE(b.Burn("9,0,0"));
+    const std::optional<std::string> disc = ReadBytes(b.disc);
+    const std::string log = b.Log();
+    ASSERT_TRUE(disc && disc->size() > 32768);
+    b.burn().JvCheckBoxErase.SetChecked(true);
+    const std::string empty = b.folder.Path() + "empty.iso",
+                      random = b.folder.Path() + "random.iso";
+    WriteBytes(empty, "");
+    std::string noise(64 * 1024, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteBytes(random, noise);
+    const std::string missing = b.folder.Path() + "never built.iso";
+    struct Case {
+        std::string image;
+        bool exists;
+    } cases[] = {{empty, true}, {random, true}, {missing, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        b.image = c.image;
+        EXPECT_FALSE(b.StartBurn("9,0,0"));
+        ASSERT_EQ(b.s->prompts.messages.size(), 1u);
+        EXPECT_EQ(b.s->prompts.messages[0].text, razoviv::UnusableImageMessage(c.image, c.exists));
+        EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        // Nothing ran: the disc keeps its bytes and the log of the last burn stays.
+        EXPECT_EQ(ReadBytes(b.disc), disc);
+        EXPECT_EQ(b.Log(), log);
+        EXPECT_TRUE(b.burn().JvXPButtonBurn.Enabled());
+        EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
+    }
+}
+
+TEST(RazovivBurnBridge, ACdSourceBurnsWithTheWorkspaceCopyOnTheRecorderTheScanFound) {
+    BridgeBurn b;
+    ASSERT_TRUE(b.Ready());
+    b.form().SourceMode = razoviv::smCdRom;
+    ASSERT_TRUE(b.Burn("9,0,0"));
+    ASSERT_EQ(b.s->prompts.messages.size(), 1u);
+    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
+    const std::string batch = ReadBytes(b.form().BurnIsoBatchFile).value_or("");
+    EXPECT_NE(batch.find("\"" + b.form().WorkDir + "\\cdrecord.exe\" -v -data -dao dev=9,0,0"),
+              std::string::npos)
+        << batch;
+    EXPECT_EQ(ReadBytes(b.form().WorkDir + "\\cdrecord.ini"),
+              ReadBytes(b.folder.Path() + "cdrecord.ini"));
+    std::string iso = ReadBytes(b.image).value_or("x"), disc = ReadBytes(b.disc).value_or("");
+    EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
+}
+
 TEST(RazovivBurnBridge, CancelDuringABurnAsksThenEndsTheBurner) {
     BridgeBurn b;
     ASSERT_TRUE(b.Ready());

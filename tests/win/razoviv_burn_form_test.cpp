@@ -89,6 +89,11 @@ struct BurnFixture {
 
 const std::vector<bool> kAllEnabled(8, true), kAllDisabled(8, false);
 
+// Enough of an ISO image for the check before a burn: the primary volume descriptor's mark.
+void WriteIsoImage(const std::string& path) {
+    WriteBytes(path, std::string(32769, '\0') + "CD001" + std::string(2043, '\0'));
+}
+
 TEST(RazovivBurnScan, RecordersFoundAreListedLaterFirstWithTheRwOneSelected) {
     BurnFixture f;
     ASSERT_TRUE(f.Ready());
@@ -276,6 +281,7 @@ struct BurnRun {
         f.Steer(".scan", kTwoRecorders);
         ASSERT_TRUE(f.form().FillRecorderList());
         ASSERT_TRUE(f.form().JvWizard1.SetActivePage(f.form().JvWizardInteriorPage7));
+        WriteIsoImage(R"(K:\new.iso)");
         f.burn().JvEditISOToBurn.SetText(R"(K:\new.iso)");
         f.Steer(".scan", output);
         f.burn().JvXPButtonBurn.Click();
@@ -391,6 +397,7 @@ TEST(RazovivBurnRun, ABatchFileThatCannotBeWrittenLeavesThePageUsable) {
     f.Steer(".scan", kTwoRecorders);
     ASSERT_TRUE(f.form().FillRecorderList());
     f.form().BurnIsoBatchFile = f.form().WorkDir + R"(\missing\BurnISO.bat)";
+    WriteIsoImage(R"(K:\new.iso)");
     f.burn().JvEditISOToBurn.SetText(R"(K:\new.iso)");
 
     f.burn().JvXPButtonBurn.Click();

@@ -2,7 +2,9 @@
 // page, the expert switch, the refusals, and the format gate answered through the seam.
 #include "razoviv_startup_fixture.h"
 
+#include "Bridge.h"
 #include "razoviv/usb/FormatGate.h"
+#include "razoviv/usb/KeptDrives.h"
 #include "support/Pump.h"
 #include "ui/Application.h"
 
@@ -10,6 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
+#include <utility>
 #include <thread>
 #include <string>
 #include <vector>
@@ -138,9 +142,52 @@ TEST(UsbPage, ShortcutLocksBackAndWarnsOnlyAboutAnAcceptableDrive) {
               "Please be aware that all data on your USB drive (R:) will be removed !");
 }
 
-TEST(UsbPage, ExpertSwitchOffersFixedDrivesAndStillRefusesTheSystemDrive) {
+// A drive letter of the prefix at a given Unix folder, taken away again at the end. Used only
+// to see what the stick page offers: nothing is ever written there.
+class UnixFolderDrive {
+  public:
+    UnixFolderDrive(char letter, const std::string& unixPath) : letter_(letter) {
+        defined_ = !test::DriveInUse(letter) &&
+                   bridge::DefineUnixDrive(letter, DRIVE_FIXED, unixPath) &&
+                   test::DriveInUse(letter);
+    }
+    ~UnixFolderDrive() {
+        if (defined_)
+            bridge::DefineUnixDrive(letter_, DRIVE_NO_ROOT_DIR, {});
+    }
+    bool Defined() const { return defined_; }
+
+  private:
+    char letter_;
+    bool defined_ = false;
+};
+
+// HOME as the Unix side has it, asked of a shell.
+std::string UnixHome(const test::TempFolder& scratch) {
+    const std::string out = bridge::UnixPathOf(scratch.path()).value_or("") + "/home.txt";
+    bridge::RunUnixProgram("/bin/sh", {"-c", "printf %s \"$HOME\" >\"$1\"", "sh", out});
+    return ReadBytes(scratch.path() + "home.txt").value_or("");
+}
+
+bool Offered(TMainForm& f, char letter) {
+    std::vector<char> drives = f.Usb.JvDriveComboUSB.Drives();
+    return std::find(drives.begin(), drives.end(), letter) != drives.end();
+}
+
+TEST(UsbPage, ExpertSwitchOffersFixedDrivesButNeverTheSystemsOrTheWizardsOwn) {
     PrefixDrive fixed('F', DRIVE_FIXED);
     ASSERT_TRUE(fixed.Defined());
+    test::TempFolder scratch;
+    const std::string home = UnixHome(scratch);
+    ASSERT_FALSE(home.empty());
+    ASSERT_NE(home, "/");
+    // The whole file system and the home, under letters of their own, and a folder that
+    // holds the home.
+    UnixFolderDrive root('G', "/"), homeDrive('H', home),
+        aboveHome('I', home.substr(0, home.find_last_of('/')).empty()
+                           ? std::string("/")
+                           : home.substr(0, home.find_last_of('/')));
+    ASSERT_TRUE(root.Defined() && homeDrive.Defined() && aboveHome.Defined());
     {
         UsbWizard plain({'R'});
         ASSERT_TRUE(plain.Ready());
@@ -151,24 +198,39 @@ TEST(UsbPage, ExpertSwitchOffersFixedDrivesAndStillRefusesTheSystemDrive) {
     ASSERT_TRUE(w.Ready());
     TMainForm& f = w.Form();
     ASSERT_TRUE(f.ExpertMode());
-    std::vector<char> drives = f.Usb.JvDriveComboUSB.Drives();
-    EXPECT_NE(std::find(drives.begin(), drives.end(), 'F'), drives.end());
-    EXPECT_NE(std::find(drives.begin(), drives.end(), 'R'), drives.end());
-    ASSERT_NE(std::find(drives.begin(), drives.end(), f.SystemDrive), drives.end());
+    EXPECT_TRUE(Offered(f, 'F'));
+    EXPECT_TRUE(Offered(f, 'R'));
+    struct Kept {
+        char letter;
+        const char* what;
+    } kept[] = {
+        {f.SystemDrive, "the system drive"},
+        {f.WorkDir[0], "the workspace's drive"},
+        {f.ProgramFolder()[0], "the program's drive"},
+        {'G', "the Unix root"},
+        {'H', "the home"},
+        {'I', "the folder above the home"},
+    };
+    for (const Kept& k : kept) {
+        EXPECT_FALSE(Offered(f, k.letter)) << k.what;
+        EXPECT_TRUE(f.IsKeptStickTarget(k.letter)) << k.what;
+    }
+    // Wine's own Z: is the root in a default prefix.
+    if (bridge::UnixPathOf("Z:\\") == "/") {
+        EXPECT_FALSE(Offered(f, 'Z'));
+    }
+    EXPECT_EQ(razoviv::WineUnixHome(), home);
 
-    // Entering with the system drive chosen gives no warning; choosing it in the list does.
-    ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive(f.SystemDrive));
+    // A drive that becomes the image's drive after the list was read is refused at the press.
     w.EnterByNext();
-    EXPECT_FALSE(w.WarningShown());
-    f.JvXPButtonISOToUSBClick();
-    EXPECT_FALSE(w.WarningShown());
-    w.Choose(f.SystemDrive);
-    EXPECT_TRUE(w.WarningShown());
+    ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive('F'));
+    f.Build.JvComboEditNewISOName.SetFileName("F:\\new.iso");
+    WriteBytes("F:\\data.txt", "keep me");
     f.Usb.JvXPButtonCreateUSB.Click();
     ASSERT_EQ(w.Prompts().messages.size(), 1u);
-    EXPECT_EQ(w.Prompts().messages[0].text,
-              std::string("Drive ") + f.SystemDrive + ":\\ is not a valid USB drive!");
+    EXPECT_EQ(w.Prompts().messages[0].text, "Drive F:\\ is not a valid USB drive!");
     EXPECT_TRUE(w.Prompts().dialogs.empty());
+    EXPECT_EQ(ReadBytes("F:\\data.txt"), "keep me");
 }
 
 TEST(UsbPage, StickWithWindowsTracesIsRefusedAndLeftAlone) {
@@ -210,83 +272,6 @@ TEST(UsbPage, NoImageToCopyStopsBeforeTheFormat) {
     EXPECT_TRUE(w.WarningShown());
 }
 
-TEST(UsbPage, FormatAnsweredNoPutsThePageBack) {
-    UsbWizard w({'R', 'S'});
-    ASSERT_TRUE(w.Ready());
-    TMainForm& f = w.Form();
-    WriteBytes("R:\\data.txt", "keep me");
-    WriteBytes(f.CreateUsbLogFile, "an old log");
-    f.SourceDrive = 'S';
-    w.EnterByNext();
-    w.Prompts().dialogAnswers.push_back(IDCANCEL);
-    f.Usb.JvXPButtonCreateUSB.Click();
-
-    EXPECT_EQ(w.Prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
-    EXPECT_TRUE(w.Prompts().messages.empty());
-    // Prepared before the gate: the batch file, and a log emptied for the run.
-    EXPECT_TRUE(test::FileExists(f.CreateUsbBatchFile));
-    EXPECT_EQ(ReadBytes(f.CreateUsbLogFile).value_or("missing"), "");
-    // Back as before the press; nothing ran, nothing was written to the stick.
-    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
-    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
-    EXPECT_TRUE(w.WarningShown());
-    EXPECT_FALSE(f.Usb.JvThreadCreateUSB.Running());
-    EXPECT_EQ(ReadBytes("R:\\data.txt"), "keep me");
-
-    // After the shortcut, Back stays locked.
-    f.JvXPButtonISOToUSBClick();
-    w.Prompts().dialogAnswers.push_back(IDCANCEL);
-    f.Usb.JvXPButtonCreateUSB.Click();
-    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
-    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
-}
-
-TEST(UsbPage, FormatAnsweredYesRunsTheBatchAndJudgesTheStick) {
-    UsbWizard w({'R', 'S'});
-    ASSERT_TRUE(w.Ready());
-    TMainForm& f = w.Form();
-    // S: plays the mounted image; the program folder's syslinux.exe is no program, so the
-    // stick never becomes bootable and the run must be called a failure.
-    f.SourceDrive = 'S';
-    CreateDirectoryW(L"S:\\boot", nullptr);
-    WriteBytes("S:\\boot\\vmlinuz", "kernel");
-    WriteBytes("S:\\isolinux.cfg", "kernel boot/vmlinuz\r\n");
-    WriteBytes("R:\\syslinux.cfg", "kernel vmlinuz\r\n");
-    w.Choose('R');
-    w.Prompts().dialogAnswers.push_back(IDOK);
-    f.Usb.JvXPButtonCreateUSB.Click();
-
-    EXPECT_EQ(w.Prompts().dialogs, std::vector<std::string>{razoviv::kFormatDialogKind});
-    EXPECT_FALSE(w.WarningShown());
-    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
-    EXPECT_FALSE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
-    ASSERT_TRUE(test::PumpUntil([&] { return !w.Prompts().messages.empty(); }, 60000));
-
-    const test::AskedMessage& m = w.Prompts().messages[0];
-    EXPECT_EQ(m.text,
-              "Couldn't create stick R:\\.\n\rPlease check the CreateUSB.log file for details");
-    EXPECT_EQ(m.flags & MB_ICONMASK, UINT(MB_ICONERROR));
-    std::string log = ReadBytes(f.CreateUsbLogFile).value_or("");
-    EXPECT_NE(log.find("Kelvra status: syslinux.exe FAILED"), std::string::npos) << log;
-    // xcopy did its part: the tree is on the stick, and the boot folder's files at its root.
-    EXPECT_EQ(ReadBytes("R:\\boot\\vmlinuz"), "kernel");
-    EXPECT_EQ(ReadBytes("R:\\vmlinuz"), "kernel");
-    EXPECT_FALSE(test::FileExists("R:\\isolinux.cfg"));
-    // The view holds the whole log, with the view's own line breaks.
-    std::string crlf;
-    for (size_t i = 0; i < log.size(); ++i) {
-        if (log[i] == '\n' && (i == 0 || log[i - 1] != '\r'))
-            crlf += '\r';
-        crlf += log[i];
-    }
-    EXPECT_EQ(f.Usb.MemoCreateUSB.LogText(), crlf);
-    EXPECT_FALSE(w.WarningShown());
-    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Next));
-    EXPECT_TRUE(f.JvWizardInteriorPage9.ButtonEnabled(WizardButton::Back));
-    EXPECT_TRUE(f.Usb.JvXPButtonCreateUSB.Enabled());
-    EXPECT_FALSE(f.Usb.JvTimerCreateUSB.Enabled());
-}
-
 std::vector<std::string> RootEntries(char letter) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data;
@@ -322,6 +307,43 @@ TEST(UsbFormatGate, EmptyingTheDriveRemovesHiddenSystemAndReadOnlyEntries) {
 
     EXPECT_EQ(RootEntries(letter), std::vector<std::string>{});
     EXPECT_TRUE(test::FileExists(root));
+}
+
+TEST(UsbFormatGate, EmptyingRemovesLinksAsLinksAndNeverTouchesWhatTheyPointAt) {
+    const char letter = test::FreeDriveLetter();
+    PrefixDrive stick(letter, DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined()) << letter;
+    // Outside the stick: a folder with files, and a file.
+    test::TempFolder outside;
+    const std::string precious = outside.Sub("precious");
+    WriteBytes(precious + "a.txt", "keep me");
+    WriteBytes(outside.path() + "b.txt", "keep me too");
+    const std::string root = stick.Root();
+    CreateDirectoryW(Widen(root + "tree").c_str(), nullptr);
+    WriteBytes(root + "tree\\x.txt", "x");
+    const std::string stickUnix = bridge::UnixPathOf(root).value_or("");
+    const std::string preciousUnix = bridge::UnixPathOf(precious).value_or("");
+    const std::string fileUnix = bridge::UnixPathOf(outside.path() + "b.txt").value_or("");
+    ASSERT_FALSE(stickUnix.empty() || preciousUnix.empty() || fileUnix.empty());
+    const std::string at = stickUnix + (stickUnix.back() == '/' ? "" : "/");
+    for (const auto& [target, link] :
+         std::vector<std::pair<std::string, std::string>>{{preciousUnix, at + "folder-link"},
+                                                          {fileUnix, at + "file-link"},
+                                                          {preciousUnix, at + "tree/deep-link"},
+                                                          {"/nowhere", at + "dangling"}})
+        ASSERT_EQ(bridge::RunUnixProgram("/bin/ln", {"-s", target, link}), 0) << link;
+    ASSERT_TRUE(test::FileExists(root + "folder-link\\a.txt")) << "the link leads out of the stick";
+
+    razoviv::EmptyDriveRoot(letter);
+
+    EXPECT_EQ(ReadBytes(precious + "a.txt"), "keep me");
+    EXPECT_EQ(ReadBytes(outside.path() + "b.txt"), "keep me too");
+    const std::string listing = outside.path() + "listing.txt";
+    // What the Unix side still sees on the stick, links included.
+    bridge::RunUnixProgram("/bin/sh", {"-c", "ls -A \"$1\" >\"$2\"", "sh", stickUnix,
+                                       bridge::UnixPathOf(listing).value_or("")});
+    EXPECT_EQ(ReadBytes(listing), "");
+    EXPECT_EQ(RootEntries(letter), std::vector<std::string>{});
 }
 
 // Presses a button of the dialog with that caption from another thread, as a user would,
