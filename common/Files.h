@@ -15,6 +15,9 @@ bool PathExists(const std::string& path);
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 
+// The size of a file (not a folder) from its directory entry; nothing when there is none.
+std::optional<std::uint64_t> FileSizeOf(const std::string& path);
+
 // The whole file as bytes, read while others may write it (a tool's growing log); nothing
 // when it cannot be opened.
 std::optional<std::string> ReadFileBytes(const std::string& path);

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Files.h"
-
 namespace kelvra::sysinfo {
 
 // False on Windows 95, 98 and ME (the 95/98/ME platform), true on every other Windows.
@@ -26,7 +24,5 @@ std::string ProgramPath();
 
 // Bit n set: drive letter 'A' + n is in use.
 std::uint32_t DrivesInUse();
-// Kept here too for the pages that ask it as a system question.
-using kelvra::PathExists;
 
 } // namespace kelvra::sysinfo

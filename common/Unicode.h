@@ -17,5 +17,8 @@ std::string ToAnsi(std::string_view utf8);
 std::optional<std::string> ToOem(std::string_view utf8);
 // Reads ANSI code page bytes (tool logs, isolinux.cfg) as UTF-8.
 std::string FromAnsi(std::string_view ansi);
+// A tool's output as the views show it: tools write UTF-8 under Wine and the ANSI code page on
+// Windows; text that is valid UTF-8 is taken as such.
+std::string ToolOutputAsUtf8(std::string_view bytes);
 
 } // namespace kelvra

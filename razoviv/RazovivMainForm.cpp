@@ -36,24 +36,38 @@ void TMainForm::CreateComponents() {
     JvWizard1.OnActivePageChanged = [this] { JvWizard1ActivePageChanged(); };
     JvWizard1.OnCancelButtonClick = [this] { JvWizard1CancelButtonClick(); };
 
-    struct PageText {
+    // The pages in the wizard's order, and what Next does on each (the handlers live with
+    // their pages' subsystems).
+    using NextHandler = void (TMainForm::*)(bool&);
+    struct PageRow {
         ui::WizardPage& page;
         const char* caption;
         const char* subtitle;
+        NextHandler next;
     };
-    for (const PageText& p : {
-             PageText{JvWizardInteriorPage1, "Welcome", "Welcome"},
-             PageText{JvWizardInteriorPage2, "Select source", "Select source"},
-             PageText{JvWizardInteriorPage3, "Add modules", "Add modules"},
-             PageText{JvWizardInteriorPage4, "Remove modules", "Remove modules"},
-             PageText{JvWizardInteriorPage5, "Modify boot options", "Modify boot options"},
-             PageText{JvWizardInteriorPage6, "Create Kelvra", "Create Kelvra ISO"},
-             PageText{JvWizardInteriorPage7, "Burn Kelvra", "Burn Kelvra ISO"},
-             PageText{JvWizardInteriorPage9, "Create Kelvra stick",
-                      "Create a bootable USB Vrel stick"},
-             PageText{JvWizardInteriorPage8, "Boot Kelvra", "Boot Kelvra ISO"},
-         })
+    for (const PageRow& p : {
+             PageRow{JvWizardInteriorPage1, "Welcome", "Welcome",
+                     &TMainForm::JvWizardInteriorPage1NextButtonClick},
+             PageRow{JvWizardInteriorPage2, "Select source", "Select source",
+                     &TMainForm::JvWizardInteriorPage2NextButtonClick},
+             PageRow{JvWizardInteriorPage3, "Add modules", "Add modules", nullptr},
+             PageRow{JvWizardInteriorPage4, "Remove modules", "Remove modules",
+                     &TMainForm::JvWizardInteriorPage4NextButtonClick},
+             PageRow{JvWizardInteriorPage5, "Modify boot options", "Modify boot options",
+                     &TMainForm::JvWizardInteriorPage5NextButtonClick},
+             PageRow{JvWizardInteriorPage6, "Create Kelvra", "Create Kelvra ISO",
+                     &TMainForm::JvWizardInteriorPage6NextButtonClick},
+             PageRow{JvWizardInteriorPage7, "Burn Kelvra", "Burn Kelvra ISO",
+                     &TMainForm::JvWizardInteriorPage7NextButtonClick},
+             PageRow{JvWizardInteriorPage9, "Create Kelvra stick",
+                     "Create a bootable USB Vrel stick", nullptr},
+             PageRow{JvWizardInteriorPage8, "Boot Kelvra", "Boot Kelvra ISO", nullptr},
+         }) {
         JvWizard1.AddPage(p.page, p.caption, p.subtitle);
+        if (p.next)
+            p.page.OnNextButtonClick = [this, next = p.next](bool& stop) { (this->*next)(stop); };
+    }
+    JvWizardInteriorPage8.OnFinishButtonClick = [this] { JvWizardInteriorPage8FinishButtonClick(); };
 
     // The web link lies at the bottom left, in the button bar below the route map.
     LMDSimpleLabelWWW.Create(JvWizard1.At(12, JvWizard1.PageHeight() + 14, 220, 15),

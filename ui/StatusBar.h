@@ -8,6 +8,11 @@ class StatusBar : public Control {
   public:
     void Create(Container* parent);
     void SetSimpleText(const std::string& text);
+    // Shows the text at once, also while the program is busy and paints nothing else.
+    void SetSimpleTextNow(const std::string& text) {
+        SetSimpleText(text);
+        UpdateWindow(Handle());
+    }
     std::string SimpleText() const;
     // Height in device pixels, as the bar sized itself.
     int HeightPixels() const;

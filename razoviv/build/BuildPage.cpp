@@ -41,7 +41,6 @@ void TMainForm::CreateBuildPage() {
     b.JvThreadCreateISO.OnFinish = [this] { JvThreadCreateISOFinish(); };
 
     ReadBuildInputs = [this](CreateIsoSnapshot& s) { ReadEarlierPages(s); };
-    page.OnNextButtonClick = [this](bool& stop) { JvWizardInteriorPage6NextButtonClick(stop); };
 }
 
 } // namespace kelvra::razoviv

@@ -1,7 +1,6 @@
 // The build page's handlers: the new name, Create ISO, the worker, the timer and the verdict.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/CreateIsoBatch.h"
-#include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/PathText.h"
@@ -29,10 +28,7 @@ std::string FormatByteSize(std::int64_t bytes) {
 
 // The size of the file's directory entry: the file mkisofs writes is not opened.
 std::int64_t DirectorySizeOf(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return static_cast<std::int64_t>(FileSizeOf(path).value_or(0));
 }
 
 int Message(HWND owner, const std::string& text, UINT flags) {

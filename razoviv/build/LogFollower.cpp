@@ -2,7 +2,6 @@
 // reads only what was added since the last.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/LogFollowerRules.h"
-#include "razoviv/build/ToolOutput.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/Handle.h"

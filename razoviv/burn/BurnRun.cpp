@@ -1,14 +1,14 @@
 // The burn run: BurnISO.bat, its worker, the log view and the verdict.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Files.h"
 
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
-#include "razoviv/burn/BurnFiles.h"
 #include "razoviv/burn/BurnRules.h"
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
 
@@ -18,13 +18,13 @@ namespace kelvra::razoviv {
 
 void TMainForm::WriteBurnIsoBatch(const std::string& batchFile) {
     const bool cdromSource = SourceMode == smCdRom;
-    if (cdromSource && sysinfo::PathExists(programFolder_ + "cdrecord.exe")) {
+    if (cdromSource && PathExists(programFolder_ + "cdrecord.exe")) {
         // Whether or not the copy works, the batch calls the workspace's copy.
         CopyFileW(Widen(programFolder_ + "cdrecord.exe").c_str(),
                   Widen(CdrecordPathFor(programFolder_, WorkDir, true)).c_str(), FALSE);
         // The recorders the scan found through the program folder's cdrecord.ini must be
         // found by the copy too.
-        if (sysinfo::PathExists(programFolder_ + "cdrecord.ini"))
+        if (PathExists(programFolder_ + "cdrecord.ini"))
             CopyFileW(Widen(programFolder_ + "cdrecord.ini").c_str(),
                       Widen(WorkDir + "\\cdrecord.ini").c_str(), FALSE);
     }
@@ -47,7 +47,7 @@ void TMainForm::JvXPButtonBurnClick() {
     // An erase or a burn of something that is no image would leave a blank disc.
     const std::string image = Burn.JvEditISOToBurn.Text();
     if (!IsIsoImage(image)) {
-        ui::ShowMessage(Handle(), UnusableImageMessage(image, sysinfo::PathExists(image)),
+        ui::ShowMessage(Handle(), UnusableImageMessage(image, PathExists(image)),
                         std::string(kMessageCaption), MB_OK | MB_ICONERROR);
         JvStatusBar1.SetSimpleText("Failed.");
         return;
@@ -99,9 +99,9 @@ void TMainForm::JvThreadBurnISOFinish() {
     if (Closing)
         return;
     const std::string image = Burn.JvEditISOToBurn.Text();
-    std::optional<std::string> log = ReadWholeFile(BurnIsoLogFile);
+    std::optional<std::string> log = ReadFileBytes(BurnIsoLogFile);
     if (log)
-        Burn.MemoBurnISO.SetLogText(ToolText(*log));
+        Burn.MemoBurnISO.SetLogText(ToolOutputAsUtf8(*log));
     // A missing log is a burn that did not happen.
     if (log && BurnSucceeded(*log, BurnCommandCount))
         ui::ShowMessage(Handle(), BurnSuccessMessage(image), std::string(kMessageCaption),

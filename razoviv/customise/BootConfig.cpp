@@ -53,15 +53,6 @@ bool OptionsFitCodePage(TMainForm& form, const std::string& options) {
 
 } // namespace
 
-char UsbTargetDrive(TMainForm& form) {
-    return form.Usb.JvDriveComboUSB.Drive();
-}
-
-void ShowStatus(TMainForm& form, const std::string& text) {
-    form.JvStatusBar1.SetSimpleText(text);
-    UpdateWindow(form.JvStatusBar1.Handle());
-}
-
 char TMainForm::SourceTreeDrive() {
     switch (SourceMode) {
     case smFileDisk:
@@ -103,7 +94,7 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
     BootOptionsPage& b = form.BootOptions;
     // Each change runs the box's click reaction, the password groups' included.
     b.JvRadioGroupXOrg.SetItemIndex(p.xorg);
-    for (const PlainOptionBox& row : kPlainOptionBoxes)
+    for (const PlainOptionBox& row : PlainOptionBoxes())
         (b.*row.box).SetChecked(p.plain.Has(row.word));
     b.CheckBoxAsk.SetChecked(p.webconfigAsk);
     b.CheckBoxRootPasswordAsk.SetChecked(p.rootAsk);
@@ -137,7 +128,7 @@ std::string TMainForm::BuildBootOptions() {
     const BootOptionsPage& b = BootOptions;
     BootChoices c;
     c.xorg = b.JvRadioGroupXOrg.ItemIndex();
-    for (const PlainOptionBox& row : kPlainOptionBoxes)
+    for (const PlainOptionBox& row : PlainOptionBoxes())
         c.plain.Set(row.word, (b.*row.box).Checked());
     c.webconfigAsk = b.CheckBoxAsk.Checked();
     c.webconfigPassword = b.CheckBoxWebconfigPassword.Checked();
@@ -154,7 +145,7 @@ std::string TMainForm::BuildBootOptions() {
 
 void TMainForm::WriteBootConfig(bool usb) {
     if (usb) {
-        WriteUsbBootConfig(SourceDrive, UsbTargetDrive(*this));
+        WriteUsbBootConfig(SourceDrive, Usb.JvDriveComboUSB.Drive());
         return;
     }
     std::string options = BuildBootOptions();

@@ -56,6 +56,7 @@ std::string DesktopFolder() {
 
 } // namespace
 
+namespace {
 const PlainOptionBox kPlainOptionBoxes[] = {
     {"nohotplug", &BootOptionsPage::CheckBoxNoHotplug, kNoHotplugHint},
     {"nodma", &BootOptionsPage::CheckBoxNoDMA, "Do not enable DMA for all CD-ROMs and disks"},
@@ -70,7 +71,11 @@ const PlainOptionBox kPlainOptionBoxes[] = {
     {"debug", &BootOptionsPage::CheckBoxDebug, "Debug"},
     {"noguest", &BootOptionsPage::CheckBoxNoGuest, "Will disable guest user account"},
 };
-const std::size_t kPlainOptionBoxCount = std::size(kPlainOptionBoxes);
+} // namespace
+
+std::span<const PlainOptionBox> PlainOptionBoxes() {
+    return kPlainOptionBoxes;
+}
 
 void TMainForm::CreateBootOptionsPage() {
     ui::WizardPage& page = JvWizardInteriorPage5;
@@ -131,10 +136,6 @@ void TMainForm::CreateBootOptionsPage() {
     b.CheckBoxRootPasswordAsk.OnClick = [this] { CheckBoxRootPasswordAskClick(); };
     b.CheckBoxRootPassWord.OnClick = [this] { CheckBoxRootPassWordClick(); };
 
-    JvWizardInteriorPage4.OnNextButtonClick = [this](bool& stop) {
-        JvWizardInteriorPage4NextButtonClick(stop);
-    };
-    page.OnNextButtonClick = [this](bool& stop) { JvWizardInteriorPage5NextButtonClick(stop); };
 
     // The password dialog comes after the main window, which owns it while it shows.
     WebconfigPasswordForm.Initialize();
@@ -147,7 +148,7 @@ void TMainForm::JvWizardInteriorPage4NextButtonClick(bool& stop) {
     const std::string proposed =
         ProposedImageName(SourceMode == smCdRom, Source.JvFilenameEditISOFilename.FileName(),
                           SourceMode == smCdRom ? DesktopFolder() : std::string());
-    ShowStatus(*this, "Copy " + std::string(1, drive) + ":\\isolinux.cfg...");
+    JvStatusBar1.SetSimpleTextNow("Copy " + std::string(1, drive) + ":\\isolinux.cfg...");
     if (!LoadBootConfig(drive)) {
         page.SetBackAndNextEnabled(true);
         stop = true;
@@ -160,7 +161,7 @@ void TMainForm::JvWizardInteriorPage4NextButtonClick(bool& stop) {
 }
 
 void TMainForm::JvWizardInteriorPage5NextButtonClick(bool& /*stop*/) {
-    ShowStatus(*this, "Modify isolinux.cfg...");
+    JvStatusBar1.SetSimpleTextNow("Modify isolinux.cfg...");
     WriteBootConfig(false);
     JvStatusBar1.SetSimpleText("Done.");
 }

@@ -9,7 +9,7 @@
 #include "ui/GroupBox.h"
 #include "ui/RadioGroup.h"
 
-#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace kelvra::razoviv {
@@ -42,7 +42,6 @@ struct PlainOptionBox {
     ui::CheckBox BootOptionsPage::*box;
     const char* hint;
 };
-extern const PlainOptionBox kPlainOptionBoxes[];
-extern const std::size_t kPlainOptionBoxCount;
+std::span<const PlainOptionBox> PlainOptionBoxes();
 
 } // namespace kelvra::razoviv

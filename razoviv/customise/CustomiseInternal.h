@@ -11,10 +11,6 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine);
 // Where the root-copy folder browser starts: the folder of the local browser of the "Add
 // modules" page.
 std::string RootCopyBrowserStart(TMainForm& form);
-// The stick's drive, as the stick page shows it.
-char UsbTargetDrive(TMainForm& form);
-// Shows a progress text in the status bar at once, also when the window is busy.
-void ShowStatus(TMainForm& form, const std::string& text);
 // Tells the user why the new image cannot hold the file at path, if it cannot; true then.
 bool AddedNameRefused(TMainForm& form, const std::string& path);
 // Writes a file that holds or will hold a password, made anew and readable by the current user

@@ -4,7 +4,7 @@
 #include "common/Files.h"
 #include "razoviv/build/CreateIsoBatch.h"
 #include "razoviv/customise/CustomiseInternal.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 
 namespace kelvra::razoviv {
 

@@ -68,20 +68,20 @@ void TMainForm::JvDirectoryRootCopyChange() {
         if (TreeSize(original) > 0) {
             const int answer = AskRootCopyQuestion(Handle());
             if (answer == kRootCopyReplace) {
-                ShowStatus(*this, "Remove the original rootcopy files and folders. Please wait...");
+                JvStatusBar1.SetSimpleTextNow("Remove the original rootcopy files and folders. Please wait...");
                 RemoveFolder(WorkRootCopyDir);
-                ShowStatus(*this, "Add the NEW rootcopy files and folders....");
+                JvStatusBar1.SetSimpleTextNow("Add the NEW rootcopy files and folders....");
                 ShellCopyFiles(chosen, WorkRootCopyDir);
             } else if (answer == kRootCopyMerge) {
-                ShowStatus(*this, "Inspecting the original " + original + " files. Please wait...");
+                JvStatusBar1.SetSimpleTextNow("Inspecting the original " + original + " files. Please wait...");
                 if (!CopyOriginalRootCopy(drive)) {
                     // The image then keeps its own rootcopy folder, whatever the workspace holds.
                     BootOptions.JvDirectoryRootCopy.SetEnabled(false);
                 } else {
-                    ShowStatus(*this, "All rootcopy files OK!");
+                    JvStatusBar1.SetSimpleTextNow("All rootcopy files OK!");
                     Sleep(1000);
                 }
-                ShowStatus(*this, "Add the NEW and overwrite the original rootcopy files and "
+                JvStatusBar1.SetSimpleTextNow("Add the NEW and overwrite the original rootcopy files and "
                                   "folders. Please wait...");
                 CopyFolderContent(chosen, WorkRootCopyDir);
             } else {
@@ -89,7 +89,7 @@ void TMainForm::JvDirectoryRootCopyChange() {
                 BootOptions.JvDirectoryRootCopy.SetFolder(RootCopyDialogDir);
             }
         } else {
-            ShowStatus(*this, "Add the NEW rootcopy files and folders. Please wait...");
+            JvStatusBar1.SetSimpleTextNow("Add the NEW rootcopy files and folders. Please wait...");
             RemoveFolder(WorkRootCopyDir);
             ShellCopyFiles(chosen, WorkRootCopyDir);
         }

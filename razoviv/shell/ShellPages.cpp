@@ -6,9 +6,6 @@
 namespace kelvra::razoviv {
 
 void TMainForm::CreateWelcomePage() {
-    JvWizardInteriorPage1.OnNextButtonClick = [this](bool& stop) {
-        JvWizardInteriorPage1NextButtonClick(stop);
-    };
     Welcome.JvScrollTextWelcomeText.Create(
         JvWizardInteriorPage1.At(16, 78, JvWizard1.PageWidth() - 32, JvWizard1.PageHeight() - 86),
         WelcomeTextLines(), 10);
@@ -20,7 +17,6 @@ void TMainForm::CreateLastPage() {
     last.SetButtonVisible(ui::WizardButton::Next, false);
     last.SetButtonVisible(ui::WizardButton::Cancel, false);
     last.SetButtonVisible(ui::WizardButton::Finish, true);
-    last.OnFinishButtonClick = [this] { JvWizardInteriorPage8FinishButtonClick(); };
     Last.JvGroupBoxWhatsNext.Create(last.At(kPageLeft, kPageTop, kPageInnerWidth, 65),
                                     "What's next");
     Last.JvCheckBoxShutDown.Create(Last.JvGroupBoxWhatsNext.At(16, 28, 440, 17),

@@ -8,7 +8,7 @@
 #include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
 

@@ -1,7 +1,7 @@
 // Recognising a Vrel tree by the marker files at a drive's root.
 #include "razoviv/RazovivMainForm.h"
 #include "common/Files.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 
 namespace kelvra::razoviv {
 

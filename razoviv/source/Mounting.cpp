@@ -8,7 +8,7 @@
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "razoviv/source/ImageOnDrive.h"
 #include "razoviv/source/MountRules.h"
 #include "ui/Prompt.h"

@@ -7,7 +7,6 @@ namespace kelvra::razoviv {
 void TMainForm::CreateSourcePage() {
     ui::WizardPage& page = JvWizardInteriorPage2;
     SourcePage& s = Source;
-    page.OnNextButtonClick = [this](bool& stop) { JvWizardInteriorPage2NextButtonClick(stop); };
     s.JvRadioGroupMode.Create(page.At(kPageLeft, kPageTop, kPageInnerWidth, 49),
                               "Source type:", {"CD-ROM", "ISO-Default", "ISO-Daemon tools"});
     s.JvRadioGroupMode.SetItemIndex(0);

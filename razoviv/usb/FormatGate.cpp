@@ -1,4 +1,5 @@
 #include "razoviv/usb/FormatGate.h"
+#include "common/Files.h"
 
 #include "Bridge.h"
 
@@ -28,19 +29,11 @@ struct Entry {
 // folder that changes while it is read may skip entries.
 std::vector<Entry> EntriesOf(const std::wstring& folder) {
     std::vector<Entry> entries;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_NO_MORE_FILES)
-            return entries;
+    const bool read = ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
+        entries.push_back({folder + data.cFileName, data.dwFileAttributes});
+    });
+    if (!read && GetLastError() != ERROR_NO_MORE_FILES)
         ThrowLastError("Couldn't read " + Narrow(folder));
-    }
-    do {
-        std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..")
-            entries.push_back({folder + name, data.dwFileAttributes});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
     return entries;
 }
 

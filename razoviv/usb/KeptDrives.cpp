@@ -4,7 +4,7 @@
 
 #include "common/FileChecks.h"
 #include "common/Unicode.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "razoviv/usb/UsbRules.h"
 
 #include <cstdlib>

@@ -1,13 +1,14 @@
 // The "Create Kelvra stick" page: the target drive and its warning, the checks of Create USB
 // Stick, the format gate, and the run of CreateUSB.bat with its log.
 #include "razoviv/RazovivMainForm.h"
+#include "common/Files.h"
 
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "razoviv/burn/BurnRules.h"
 #include "razoviv/usb/FormatGate.h"
 #include "razoviv/usb/KeptDrives.h"
@@ -15,9 +16,6 @@
 #include "ui/Application.h"
 #include "ui/Prompt.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <cstdint>
 #include <stdexcept>
 
@@ -25,51 +23,15 @@ namespace kelvra::razoviv {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-    DWORD a = GetFileAttributesW(Widen(path).c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// The whole file as bytes; nothing when it cannot be read.
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(std::filesystem::path(Widen(path)), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-std::optional<std::uint64_t> FileSize(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return std::nullopt;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // Every file below the folder (ending in a backslash), with paths relative to it.
 void ListTree(const std::wstring& folder, const std::string& prefix, std::vector<TreeFile>& out) {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const std::string path = prefix + Narrow(name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ListTree(folder + name + L"\\", path + "\\", out);
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAW& data) {
+        const std::string path = prefix + Narrow(data.cFileName);
+        if (IsFolderEntry(data))
+            ListTree(folder + data.cFileName + L"\\", path + "\\", out);
         else
-            out.push_back(
-                {path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+            out.push_back({path, SizeOfEntry(data)});
+    });
 }
 
 std::vector<UINT> UsbDriveTypes(bool expert) {
@@ -140,9 +102,6 @@ void TMainForm::CreateUsbPage() {
     u.JvThreadCreateUSB.ErrorCaption = std::string(kMessageCaption);
 
     Source.JvXPButtonISOToUSB.OnClick = [this] { JvXPButtonISOToUSBClick(); };
-    JvWizardInteriorPage7.OnNextButtonClick = [this](bool& stop) {
-        JvWizardInteriorPage7NextButtonClick(stop);
-    };
 }
 
 void TMainForm::JvDriveComboUSBChange() {
@@ -198,7 +157,7 @@ bool TMainForm::IsKeptStickTarget(char letter) {
 
 void TMainForm::JvXPButtonCreateUSBClick() {
     const char letter = Usb.JvDriveComboUSB.Drive();
-    DriveProbe probe{&IsFolder, &Exists, [this](char l) { return IsKeptStickTarget(l); }};
+    DriveProbe probe{&FolderExists, &PathExists, [this](char l) { return IsKeptStickTarget(l); }};
     if (auto refusal = UsbRefusal(letter, SystemDrive, probe)) {
         Inform(Handle(), *refusal, MB_ICONINFORMATION);
         return;
@@ -213,7 +172,7 @@ void TMainForm::JvXPButtonCreateUSBClick() {
     }
     // A failed build leaves an empty or broken file: the stick would be emptied for nothing.
     if (!IsIsoImage(image)) {
-        Inform(Handle(), UnusableImageMessage(image, Exists(image)), MB_ICONERROR);
+        Inform(Handle(), UnusableImageMessage(image, PathExists(image)), MB_ICONERROR);
         return;
     }
     const char tree = MountStickImage(image);
@@ -260,10 +219,10 @@ char TMainForm::MountStickImage(const std::string& image) {
     TSourceMode tool = SourceMode;
     if (SourceMode == smCdRom) {
         // The disc holds the source, not the new image: an image tool must read it.
-        if (sysinfo::PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
-            sysinfo::PathExists(programFolder_ + "FileDisk.exe"))
+        if (PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
+            PathExists(programFolder_ + "FileDisk.exe"))
             tool = smFileDisk;
-        else if (sysinfo::PathExists(DaemonToolsExe))
+        else if (PathExists(DaemonToolsExe))
             tool = smDaemonTools;
         else {
             Inform(Handle(),
@@ -299,7 +258,7 @@ char TMainForm::MountStickImage(const std::string& image) {
     }
     StickMount.drive = drive;
     const std::string config = DriveName(drive) + "\\isolinux.cfg";
-    if (!Exists(config)) {
+    if (!PathExists(config)) {
         Inform(Handle(),
                "Couldn't find " + config + " in " + image +
                    ".\r\nThe stick can't boot without it. Nothing was written to the stick.",
@@ -400,23 +359,23 @@ void TMainForm::JvThreadCreateUSBFinish() {
     // The tools were ended by the close request, which goes on to end the program.
     if (Closing)
         return;
-    const std::string log = ReadBytes(CreateUsbLogFile).value_or("");
-    Usb.MemoCreateUSB.SetLogText(FromAnsi(log));
+    const std::string log = ReadFileBytes(CreateUsbLogFile).value_or("");
+    Usb.MemoCreateUSB.SetLogText(ToolOutputAsUtf8(log));
 
     const char usb = Usb.JvDriveComboUSB.Drive();
     const std::string root = std::string(1, usb) + ":\\";
     StickContents stick;
-    stick.syslinuxCfg = ReadBytes(root + "syslinux.cfg");
+    stick.syslinuxCfg = ReadFileBytes(root + "syslinux.cfg");
     stick.rootHas = [&](const std::string& path) {
         std::string windowsPath = path;
         for (char& c : windowsPath)
             if (c == '/')
                 c = '\\';
-        return FileSize(root + windowsPath).has_value();
+        return kelvra::FileSizeOf(root + windowsPath).has_value();
     };
     if (SourceDrive != '\0')
         ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "", stick.sourceTree);
-    stick.sizeOnStick = [&](const std::string& path) { return FileSize(root + path); };
+    stick.sizeOnStick = [&](const std::string& path) { return kelvra::FileSizeOf(root + path); };
     const bool created = usb != '\0' && StickCreated(log, stick);
     // Judged on the image's tree; from here on every step reads the source again.
     RestoreSourceAfterStick();

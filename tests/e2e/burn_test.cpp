@@ -161,8 +161,9 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         ASSERT_TRUE(next.Click());
         ASSERT_TRUE(WaitFor([&] { return ShownPage(main_).Text() == page; }, 60000))
             << "expected " << page << ", shows " << ShownPage(main_).Text();
-        if (std::string(page) == "Modify boot options")
+        if (std::string(page) == "Modify boot options") {
             ASSERT_TRUE(FileExists(kBootConfig)) << "leaving \"Remove modules\" copies it";
+        }
     }
     Window name;
     for (const Window& edit : ShownPage(main_).Children("Edit"))

@@ -40,11 +40,10 @@ class BootConfigTest : public BootOptionsTest {};
 
 TEST_F(BootConfigTest, EveryPlainOptionHasOneBoxCaptionedWithItsWordInItsGroup) {
     BootOptionsPage& b = form->BootOptions;
-    ASSERT_EQ(razoviv::kPlainOptionBoxCount, razoviv::kPlainOptionCount);
+    ASSERT_EQ(razoviv::PlainOptionBoxes().size(), razoviv::kPlainOptionCount);
     for (const razoviv::PlainOption& option : razoviv::kPlainOptions) {
         int boxes = 0;
-        for (std::size_t i = 0; i < razoviv::kPlainOptionBoxCount; ++i) {
-            const razoviv::PlainOptionBox& row = razoviv::kPlainOptionBoxes[i];
+        for (const razoviv::PlainOptionBox& row : razoviv::PlainOptionBoxes()) {
             if (row.word != option.word)
                 continue;
             ++boxes;

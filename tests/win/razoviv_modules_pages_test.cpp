@@ -4,7 +4,7 @@
 #include "razoviv_startup_fixture.h"
 
 #include "razoviv/customise/ModulesRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "support/Pump.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +160,7 @@ TEST(ModulesSourceNext, WithoutAUsableSourceTheWizardStaysWithItsMessage) {
     }
     {
         Wizard w;
-        w.MountedImage("", 5);
+        w.MountedImage("", razoviv::dkMoModules);
         w.form().ImageMounted = false;
         w.Next();
         EXPECT_EQ(w.Active(), "Select source");
@@ -230,7 +230,7 @@ struct OnModulePages : Wizard {
         MakeFile(images + "\\notes.txt", 8 * MiB);
         EXPECT_TRUE(mounted.Defined());
         MakeVrelTree(mounted.Root(), 5);
-        MountedImage(images + "\\vrel.iso", 5);
+        MountedImage(images + "\\vrel.iso", razoviv::dkMoModules);
         Next();
         EXPECT_EQ(Active(), "Add modules");
     }
@@ -435,7 +435,7 @@ TEST(ModulesRemove, MarkingAndUnmarkingInstalledFiles) {
 TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {
     Wizard w;
     auto& a = w.form().AddModules;
-    EXPECT_EQ(a.JvDirectoryListBox2.Directory(), razoviv::sysinfo::DocumentsFolder());
+    EXPECT_EQ(a.JvDirectoryListBox2.Directory(), kelvra::sysinfo::DocumentsFolder());
     EXPECT_EQ(a.JvDriveCombo2.Drive(), a.JvDirectoryListBox2.Drive());
     EXPECT_EQ(a.JvPageControl1.TabIndex(), razoviv::AddModulesPage::TabSheetModDir);
     EXPECT_EQ(a.JvFileListBox2.Mask(), "*.img;*.mo");

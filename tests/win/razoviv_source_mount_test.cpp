@@ -7,7 +7,7 @@
 #include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/TextFile.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "support/PrefixDrive.h"
 #include "support/Pump.h"
 

@@ -3,7 +3,7 @@
 #include "razoviv_startup_fixture.h"
 
 #include "razoviv/shell/StartupRules.h"
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 #include "ui/Application.h"
 
 #include <commctrl.h>
@@ -108,7 +108,7 @@ TEST(RazovivStartup, StateAndFoldersAfterAStart) {
     EXPECT_EQ(f.XcopyExe, R"(C:\windows\system32\Xcopy.exe)");
     EXPECT_EQ(f.DaemonToolsExe, kDaemonTools);
     EXPECT_EQ(f.LocalBrowserDrive(), folder.Path()[0]);
-    EXPECT_EQ(f.LocalBrowserFolder(), razoviv::sysinfo::DocumentsFolder());
+    EXPECT_EQ(f.LocalBrowserFolder(), kelvra::sysinfo::DocumentsFolder());
     EXPECT_FALSE(f.LocalBrowserFolder().empty());
     EXPECT_FALSE(f.ExpertMode());
     // Start-up only prepares; the window shows when the program says so.

@@ -2,7 +2,7 @@
 // Windows 98 to it.
 #include "razoviv_startup_fixture.h"
 
-#include "razoviv/shell/SystemInfo.h"
+#include "common/SystemInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace kelvra {
 namespace {
 
 TEST(RazovivStartupWin98, FamilyAndCopyProgramOfWindows98) {
-    ASSERT_FALSE(razoviv::sysinfo::IsWindowsNtFamily());
+    ASSERT_FALSE(kelvra::sysinfo::IsWindowsNtFamily());
     // Set whether or not the required files are there.
     const std::vector<std::string> layouts[] = {{"isolinux.bin", "Mkisofs.exe"}, {"isolinux.bin"}};
     for (const auto& files : layouts) {
