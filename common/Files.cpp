@@ -16,6 +16,19 @@ DWORD AttributesOf(const std::string& path) {
 
 } // namespace
 
+std::optional<std::string> FullPathOf(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return std::nullopt;
+    std::wstring full(n, L'\0');
+    const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (m == 0 || m >= n)
+        return std::nullopt;
+    full.resize(m);
+    return Narrow(full);
+}
+
 bool PathExists(const std::string& path) {
     return AttributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }

@@ -9,6 +9,10 @@
 
 namespace kelvra {
 
+// The path made absolute against the current folder, as the system does it; nothing when the
+// system cannot.
+std::optional<std::string> FullPathOf(const std::string& path);
+
 // An entry of that name is there, file or folder.
 bool PathExists(const std::string& path);
 // A file (not a folder) of that name is there.

@@ -35,15 +35,8 @@ int Message(HWND owner, const std::string& text, UINT flags) {
     return ui::ShowMessage(owner, text, std::string(kMessageCaption), flags);
 }
 
-std::string FullPathOf(const std::string& path) {
-    const std::wstring wide = Widen(path);
-    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return path;
-    std::wstring full(n, L'\0');
-    const DWORD m = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(m < n ? m : 0);
-    return full.empty() ? path : Narrow(full);
+std::string FullPathOrAsGiven(const std::string& path) {
+    return FullPathOf(path).value_or(path);
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -109,11 +102,11 @@ void TMainForm::JvComboEditNewISONameButtonClick() {
 }
 
 bool TMainForm::NewImageIsTheSource(const std::string& name) {
-    const std::string full = FullPathOf(name);
+    const std::string full = FullPathOrAsGiven(name);
     if (SourceMode != smCdRom) {
         const std::string source = Source.JvFilenameEditISOFilename.FileName();
         if (!source.empty() &&
-            (SameNameIgnoringCase(full, FullPathOf(source)) || SameFileOnDisk(name, source)))
+            (SameNameIgnoringCase(full, FullPathOrAsGiven(source)) || SameFileOnDisk(name, source)))
             return true;
     }
     // Nothing can be written onto the mounted image or the CD; a name there is a mistake.
@@ -300,9 +293,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     if (made)
         Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
     else
-        Message(Handle(),
-                "Couldn't create " + name + ".\n\rPlease check the CreateISO.log file for details",
-                MB_OK | MB_ICONERROR);
+        Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
     JvStatusBar1.SetSimpleText("Done.");
     // Whatever tools follow: the wizard greys Next itself when no page after this one is
     // enabled, and a stick-only set-up must reach the stick page.

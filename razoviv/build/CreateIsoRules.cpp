@@ -2,6 +2,9 @@
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
+#include "common/GraftText.h"
+
+#include <cctype>
 
 namespace kelvra::razoviv {
 
@@ -150,17 +153,6 @@ std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const File
     return lines;
 }
 
-std::string EscapeGraftPath(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\' || c == '=')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
-
 std::string GraftLine(std::string_view target, std::string_view source) {
     return EscapeGraftPath(target) + "=" + EscapeGraftPath(source);
 }
@@ -229,6 +221,60 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     lines.push_back("@ECHO " + std::string(kBuildFailedLine) + log);
     lines.emplace_back(":end");
     return lines;
+}
+
+namespace {
+
+// "mkisofs: ...", "genisoimage: ..." or the same after the tool's path ("/usr/bin/genisoimage:
+// ...", "C:\\tools\\mkisofs.exe: ...").
+bool IsMkisofsErrorLine(std::string_view line) {
+    const size_t colon = line.find(": ");
+    if (colon == std::string_view::npos)
+        return false;
+    std::string_view tool = line.substr(0, colon);
+    const size_t slash = tool.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        tool.remove_prefix(slash + 1);
+    std::string name(tool);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "mkisofs" || name == "mkisofs.exe" || name == "genisoimage";
+}
+
+} // namespace
+
+std::string BuildFailureReason(std::string_view log) {
+    // A log started anew by a later run of the batch counts only its last record.
+    std::string_view error, recorded;
+    bool anyRecord = false;
+    size_t start = 0;
+    while (start < log.size()) {
+        size_t end = log.find_first_of("\r\n", start);
+        std::string_view line =
+            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine) {
+            recorded = error;
+            error = {};
+            anyRecord = true;
+        } else if (IsMkisofsErrorLine(line)) {
+            error = line;
+        }
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    return std::string(anyRecord ? recorded : error);
+}
+
+std::string BuildFailureMessage(std::string_view image, std::string_view log) {
+    std::string text = "Couldn't create " + std::string(image) + ".\n\r";
+    if (const std::string reason = BuildFailureReason(log); !reason.empty())
+        text += reason + "\n\r";
+    return text + "Please check the CreateISO.log file for details";
 }
 
 bool BuildSucceeded(std::string_view log, long long imageSize) {

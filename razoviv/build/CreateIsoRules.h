@@ -66,9 +66,6 @@ std::string ImageNameOf(std::string_view name);
 std::string ImageFolderOf(std::string_view path);
 
 std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
-// With -graft-points mkisofs splits a line at its first "=" that no backslash escapes, and
-// takes every backslash as an escape in both halves: "\\" and "\=" stand for "\" and "=".
-std::string EscapeGraftPath(std::string_view path);
 // One graft line: target (the image's name) and source (a path of this machine), escaped.
 std::string GraftLine(std::string_view target, std::string_view source);
 std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const FileQueries& fs);
@@ -87,5 +84,12 @@ inline constexpr std::string_view kCopyFailedLine = "The copy of the source tree
 // A build succeeded when the batch file recorded mkisofs's status as zero (its last record in
 // the log says so) and the new image holds data.
 bool BuildSucceeded(std::string_view log, long long imageSize);
+
+// Why mkisofs stopped, as it said it: its last error line ("mkisofs: ...", "genisoimage: ...",
+// also after the tool's path) before the batch file's own lines; empty when it wrote none.
+std::string BuildFailureReason(std::string_view log);
+// "Couldn't create <image>." with the reason on a line of its own, when there is one, and the
+// hint to the log.
+std::string BuildFailureMessage(std::string_view image, std::string_view log);
 
 } // namespace kelvra::razoviv

@@ -3,6 +3,7 @@
 // password chosen, a wallpaper picked, the page left, and the workspace's isolinux.cfg read
 // line by line. A screenshot of the page and of the password dialog is kept.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "VrelDisc.h"
 #include "common/Unicode.h"
 
@@ -16,17 +17,6 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
-
-std::string ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w.Text();
-    return {};
-}
-
 std::vector<std::string> Lines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -38,7 +28,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
 TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
     ScratchFolder folder("kelvra-e2e-boot");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(CopyFileW(kelvra::Widen(kProgramExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kRazovivExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(kelvra::Widen(kIsolinuxBin).c_str(),
                           kelvra::Widen(folder.Path() + "isolinux.bin").c_str(), FALSE));
     ASSERT_TRUE(WriteBytes(folder.Path() + "Mkisofs.exe", "stand-in"));
@@ -71,12 +61,12 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
     ASSERT_TRUE(next);
     for (const char* page : {"Select source", "Add modules", "Remove modules"}) {
         ASSERT_TRUE(next.Click());
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == page; }))
-            << "expected " << page << ", shows " << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == page; }))
+            << "expected " << page << ", shows " << ShownPageName(main);
     }
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Modify boot options"; }))
-        << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Modify boot options"; }))
+        << ShownPageName(main);
 
     // Preset from the CD's append line.
     Window nodma = main.Find("Button", "nodma");
@@ -130,7 +120,8 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
     EXPECT_TRUE(WaitFor([&] { return !FileExists(oldWallpaper); }));
 
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Create Kelvra"; })) << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Create Kelvra"; }))
+        << ShownPageName(main);
     EXPECT_EQ(main.Find("msctls_statusbar32", 0).StatusText(), "Done.");
     std::optional<std::string> cfg = ReadBytes(work + "isolinux.cfg");
     ASSERT_TRUE(cfg);
@@ -155,37 +146,22 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
 
 namespace {
 
-const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
-const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
-
-bool Copy(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
-
 // The sample image mounted through the FileDisk bridge: its last append line ends in nodma
 // without a blank, so nothing is preset; the chosen options go into both append lines.
 TEST(BootOptionsEndToEnd, TheMountedSampleImagesConfigurationRewritten) {
     ScratchFolder folder("kelvra-e2e-boot-iso");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(Copy(kProgramExe, exe));
-    ASSERT_TRUE(Copy(kIsolinuxBin, folder.Path() + "isolinux.bin"));
-    for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
-        ASSERT_TRUE(Copy(kBridges + tool, folder.Path() + tool)) << tool;
-    const bool driverWasThere = FileExists(kDriver);
-    if (!driverWasThere) {
-        ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
-    }
+    ASSERT_TRUE(
+        AssembleProgramFolder(folder.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"}));
+    FileDiskDriverStandIn driver; // goes after the cleanup below has unmounted
+    ASSERT_TRUE(driver.Ready());
     struct Cleanup {
         std::string fileDisk;
-        bool driverWasThere;
         ~Cleanup() {
             Program umount = Program::Start(fileDisk, "/umount");
             umount.WaitForExit(60000);
-            if (!driverWasThere)
-                DeleteFileW(kelvra::Widen(kDriver).c_str());
         }
-    } cleanup{folder.Path() + "FileDisk.exe", driverWasThere};
+    } cleanup{folder.Path() + "FileDisk.exe"};
     const std::string image = folder.Sub("images") + "vrel-5.iso";
     ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image), "5"}), 0);
 
@@ -201,14 +177,14 @@ TEST(BootOptionsEndToEnd, TheMountedSampleImagesConfigurationRewritten) {
     ASSERT_TRUE(main);
     Window next = main.Find("Button", "&Next >");
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Select source"; }));
     ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
     ASSERT_TRUE(ChooseFile(app, main.Find("Button", "...", 0), image));
     // Next mounts the image; then on to the boot options.
     for (const char* page : {"Add modules", "Remove modules", "Modify boot options"}) {
         ASSERT_TRUE(next.Click());
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == page; }, 60000))
-            << "expected " << page << ", shows " << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == page; }, 60000))
+            << "expected " << page << ", shows " << ShownPageName(main);
     }
     std::optional<std::string> copied = ReadBytes(work + "isolinux.cfg");
     ASSERT_TRUE(copied);
@@ -220,7 +196,8 @@ TEST(BootOptionsEndToEnd, TheMountedSampleImagesConfigurationRewritten) {
     ASSERT_TRUE(main.Find("Button", "copy2ram").Click());
     ASSERT_TRUE(main.Find("Button", "gui").Click());
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Create Kelvra"; })) << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Create Kelvra"; }))
+        << ShownPageName(main);
     std::optional<std::string> cfg = ReadBytes(work + "isolinux.cfg");
     ASSERT_TRUE(cfg);
     const std::string append =

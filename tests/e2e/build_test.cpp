@@ -3,6 +3,7 @@
 // while mkisofs writes ends the program without a verdict and leaves the user's files as they
 // were (Mkisofs.exe is then a bridge whose tool never finishes its image).
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "common/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -15,25 +16,8 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
 const std::string kStalledMkisofs =
     DosPath(KELVRA_E2E_BIN_DIR "/kelvra_stalled_mkisofs_bridge.exe");
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
-
-bool Copy(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
-
-Window ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w;
-    return Window();
-}
 
 // The files of a folder whose names begin with the given text.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& start) {
@@ -53,16 +37,11 @@ class BuildEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         exe_ = folder_.Path() + "KelvraRazoviv.exe";
-        ASSERT_TRUE(Copy(kProgramExe, exe_));
-        ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
-        for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
-            ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
+        ASSERT_TRUE(
+            AssembleProgramFolder(folder_.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"}));
         // Its presence shows "Burn this ISO" once an image is mounted; nothing is burnt here.
         ASSERT_TRUE(WriteBytes(folder_.Path() + "cdrecord.exe", "stand-in"));
-        driverWasThere_ = FileExists(kDriver);
-        if (!driverWasThere_) {
-            ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
-        }
+        ASSERT_TRUE(driver_.Ready());
         image_ = folder_.Sub("Vrel images") + "Vrel Sample Image.iso";
         ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image_), "5"}), 0);
         sourceBytes_ = ReadBytes(image_).value_or("");
@@ -73,8 +52,6 @@ class BuildEndToEnd : public testing::Test {
         app_.Terminate();
         Program umount = Program::Start(folder_.Path() + "FileDisk.exe", "/umount");
         umount.WaitForExit(60000);
-        if (!driverWasThere_)
-            DeleteFileW(kelvra::Widen(kDriver).c_str());
     }
 
     // Starts the wizard, mounts the sample image and goes on to "Create Kelvra"; returns the
@@ -116,7 +93,7 @@ class BuildEndToEnd : public testing::Test {
 
     ScratchFolder folder_{"kelvra-e2e-build"};
     std::string exe_, image_, sourceBytes_;
-    bool driverWasThere_ = false;
+    FileDiskDriverStandIn driver_; // removed after TearDown has unmounted
     Program app_;
     Window main_;
 };
@@ -142,7 +119,7 @@ TEST_F(BuildEndToEnd, TheSourceImageInAnotherSpellingIsRefused) {
 }
 
 TEST_F(BuildEndToEnd, CloseWhileMkisofsWritesEndsWithoutAVerdictAndKeepsTheUsersFiles) {
-    ASSERT_TRUE(Copy(kStalledMkisofs, folder_.Path() + "Mkisofs.exe"));
+    ASSERT_TRUE(CopyFileTo(kStalledMkisofs, folder_.Path() + "Mkisofs.exe"));
     Window name = OpenBuildPage();
     ASSERT_TRUE(name);
     const std::string built = folder_.Path() + "kelvra.iso";
@@ -170,6 +147,50 @@ TEST_F(BuildEndToEnd, CloseWhileMkisofsWritesEndsWithoutAVerdictAndKeepsTheUsers
     EXPECT_EQ(ReadBytes(built), "the image of last week");
     EXPECT_EQ(FilesStartingWith(folder_.Path(), "kelvra.iso"),
               (std::vector<std::string>{"kelvra.iso"}));
+    EXPECT_EQ(ReadBytes(image_), sourceBytes_);
+}
+
+TEST_F(BuildEndToEnd, AFullDiskFailsWithMkisofsReasonAndKeepsTheUsersImage) {
+    // A FAT file system of 256 KiB in user space: the new image (about 400 KB) cannot fit.
+    const std::string small = folder_.Sub("small disk");
+    std::string mountPoint = UnixPath(small);
+    if (!mountPoint.empty() && mountPoint.back() == '/')
+        mountPoint.pop_back();
+    const std::string fat = UnixPath(folder_.Path()) + "small.img";
+    ASSERT_EQ(RunUnix("/bin/sh", {"-c", "mkfs.fat -C \"$0\" 256 >/dev/null && "
+                                        "fusefat -o rw+ \"$0\" \"$1\" </dev/null >/dev/null 2>&1",
+                                  fat, mountPoint}),
+              0);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { RunUnix("/bin/sh", {"-c", "fusermount -u \"$0\"", at}); }
+    } unmount{mountPoint};
+    const std::string built = small + "kelvra.iso";
+    const std::string lastWeek(20000, 'k');
+    ASSERT_TRUE(WriteBytes(built, lastWeek));
+
+    Window name = OpenBuildPage();
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(name.SetText(built));
+    MessageBoxView question = CreateIso();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text, built + " already exists. Overwrite this file?");
+    ASSERT_TRUE(question.Press("Yes"));
+    MessageBoxView verdict = app_.WaitForMessageBox(180000);
+    ASSERT_TRUE(verdict);
+    // mkisofs's own words stand between the two lines of the message.
+    const std::string head = "Couldn't create " + built + ".\n\r";
+    EXPECT_EQ(verdict.text.rfind(head, 0), 0u) << verdict.text;
+    EXPECT_NE(verdict.text.find("genisoimage: ", head.size()), std::string::npos);
+    EXPECT_NE(verdict.text.find("cannot fwrite"), std::string::npos) << verdict.text;
+    EXPECT_NE(verdict.text.find("\n\rPlease check the CreateISO.log file for details"),
+              std::string::npos);
+    EXPECT_EQ(verdict.icon, MessageIcon::Error);
+    ASSERT_TRUE(verdict.Press("OK"));
+    // The user's image byte for byte, and nothing of the failed run beside it.
+    EXPECT_TRUE(WaitFor([&] { return !FileExists(built + ".kelvra-part"); }));
+    EXPECT_EQ(ReadBytes(built), lastWeek);
+    EXPECT_EQ(FilesStartingWith(small, "kelvra.iso"), (std::vector<std::string>{"kelvra.iso"}));
     EXPECT_EQ(ReadBytes(image_), sourceBytes_);
 }
 

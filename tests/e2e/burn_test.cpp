@@ -4,6 +4,7 @@
 // the burn page, and Burn ISO writes the image into the recorder's "disc" file through
 // libburn; also with Erase, to a recorder that cannot be written, and Cancel while a burn runs.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "common/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +17,7 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
 const std::string kBootConfig = R"(C:\KelvraTemp\isolinux.cfg)";
-
-bool Copy(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
 
 // An edit control's text has CR LF line breaks.
 std::string WithCrLf(const std::string& text) {
@@ -37,14 +28,6 @@ std::string WithCrLf(const std::string& text) {
         out += text[i];
     }
     return out;
-}
-
-// The page on show: the wizard's visible page window, named after the page.
-Window ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w;
-    return Window();
 }
 
 // The burn page's log view: the visible multi-line edit of the page.
@@ -59,14 +42,9 @@ class BurnEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         exe_ = folder_.Path() + "KelvraRazoviv.exe";
-        ASSERT_TRUE(Copy(kProgramExe, exe_));
-        ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
-        for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE", "cdrecord.exe"})
-            ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
-        driverWasThere_ = FileExists(kDriver);
-        if (!driverWasThere_) {
-            ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
-        }
+        ASSERT_TRUE(AssembleProgramFolder(
+            folder_.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE", "cdrecord.exe"}));
+        ASSERT_TRUE(driver_.Ready());
         disc_ = folder_.Path() + "disc.iso";
         const std::string discUnix = UnixPath(folder_.Path()) + "/disc.iso";
         pipe_ = "/tmp/kelvra-e2e-burn-" + std::to_string(GetCurrentProcessId()) + ".pipe";
@@ -87,8 +65,6 @@ class BurnEndToEnd : public testing::Test {
         app_.Terminate();
         Program umount = Program::Start(folder_.Path() + "FileDisk.exe", "/umount");
         umount.WaitForExit(60000);
-        if (!driverWasThere_)
-            DeleteFileW(kelvra::Widen(kDriver).c_str());
         RunUnix("/bin/rm", {"-f", pipe_});
     }
 
@@ -121,7 +97,7 @@ class BurnEndToEnd : public testing::Test {
     ScratchFolder folder_{"kelvra-e2e-burn"};
     std::string exe_, image_, disc_, pipe_;
     const std::string workspaceLog_ = R"(C:\KelvraTemp\BurnISO.log)";
-    bool driverWasThere_ = false;
+    FileDiskDriverStandIn driver_; // removed after TearDown has unmounted
     Program app_;
     Window main_;
 };
@@ -188,8 +164,8 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
     // The new image holds the source's modules and the workspace's boot configuration.
     const std::string extracted = folder_.Path() + "isolinux.cfg";
     for (const char* inside : {"/modules/office.mo", "/isolinux.cfg"}) {
-        const std::string to = inside == std::string("/isolinux.cfg") ? extracted
-                                                                      : extracted + ".module";
+        const std::string to =
+            inside == std::string("/isolinux.cfg") ? extracted : extracted + ".module";
         ASSERT_EQ(RunUnix("/bin/sh", {"-c", "isoinfo -R -i \"$1\" -x \"$2\" > \"$3\"", "sh",
                                       UnixPath(built), inside, UnixPath(to)}),
                   0);

@@ -4,6 +4,7 @@
 // hold is refused when it is added. The workspace's boot configuration, which holds the
 // options, goes when the wizard is closed.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "VrelDisc.h"
 #include "common/Unicode.h"
 
@@ -19,24 +20,6 @@
 using namespace kelvra::e2e;
 
 namespace {
-
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
-
-bool Copy(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
-
-std::string ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w.Text();
-    return {};
-}
 
 int FileViewCount(const Window& view) {
     return static_cast<int>(SendMessageW(view.Handle(), LVM_GETITEMCOUNT, 0, 0));
@@ -75,24 +58,17 @@ Window ModulesList(const Window& page, const Window& view) {
 TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheirNames) {
     ScratchFolder folder("kelvra-e2e-graft");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(Copy(kProgramExe, exe));
-    ASSERT_TRUE(Copy(kIsolinuxBin, folder.Path() + "isolinux.bin"));
-    for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
-        ASSERT_TRUE(Copy(kBridges + tool, folder.Path() + tool)) << tool;
-    const bool driverWasThere = FileExists(kDriver);
-    if (!driverWasThere) {
-        ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
-    }
+    ASSERT_TRUE(
+        AssembleProgramFolder(folder.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"}));
+    FileDiskDriverStandIn driver; // goes after the cleanup below has unmounted
+    ASSERT_TRUE(driver.Ready());
     struct Cleanup {
         std::string fileDisk;
-        bool driverWasThere;
         ~Cleanup() {
             Program umount = Program::Start(fileDisk, "/umount");
             umount.WaitForExit(60000);
-            if (!driverWasThere)
-                DeleteFileW(kelvra::Widen(kDriver).c_str());
         }
-    } cleanup{folder.Path() + "FileDisk.exe", driverWasThere};
+    } cleanup{folder.Path() + "FileDisk.exe"};
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
 
     // The modules lie beside the image, where "Add modules" opens once the image is chosen.
@@ -116,12 +92,12 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     ASSERT_TRUE(main);
     Window next = main.Find("Button", "&Next >");
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Select source"; }));
     ASSERT_TRUE(main.Find("Button", "ISO-Default").Click());
     ASSERT_TRUE(ChooseFile(app, main.Find("Button", "...", 0), image));
     ASSERT_TRUE(next.Click()); // mounts the image
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Add modules"; }, 60000))
-        << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Add modules"; }, 60000))
+        << ShownPageName(main);
 
     Window page = main.Find("KelvraWindow", "Add modules");
     Window view = page.Find("SysListView32", 0);
@@ -155,8 +131,8 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
 
     for (const char* shown : {"Remove modules", "Modify boot options", "Create Kelvra"}) {
         ASSERT_TRUE(next.Click());
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == shown; }, 60000))
-            << "expected " << shown << ", shows " << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == shown; }, 60000))
+            << "expected " << shown << ", shows " << ShownPageName(main);
     }
     ASSERT_TRUE(FileExists(work + "isolinux.cfg"));
     Window name;

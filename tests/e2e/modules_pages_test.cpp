@@ -3,6 +3,7 @@
 // files put on the lists and taken back, an installed module marked for removal. Screenshots
 // of both pages are kept in the build tree.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "common/Unicode.h"
 #include "support/PrefixDrive.h"
 
@@ -21,9 +22,6 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
 // Spaces, batch metacharacters and a letter outside ASCII.
 const char* const kAwkwardName = "Kelvra e2e Mods & 100% !^()' \xC3\xA9";
 
@@ -122,13 +120,6 @@ int FileViewCount(const Window& view) {
     return static_cast<int>(SendMessageW(view.Handle(), LVM_GETITEMCOUNT, 0, 0));
 }
 
-std::string ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w.Text();
-    return {};
-}
-
 bool Screenshot(const Window& main, const std::string& name) {
     RedrawWindow(main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return SaveScreenshot(main, kScreenshots + name);
@@ -151,7 +142,7 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
 
     ScratchFolder folder("kelvra-e2e-modules");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(CopyFileW(kelvra::Widen(kProgramExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kRazovivExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(kelvra::Widen(kIsolinuxBin).c_str(),
                           kelvra::Widen(folder.Path() + "isolinux.bin").c_str(), FALSE));
     ASSERT_TRUE(WriteBytes(folder.Path() + "Mkisofs.exe", "stand-in"));
@@ -163,10 +154,10 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
     ASSERT_TRUE(main);
     Window next = main.Find("Button", "&Next >");
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Select source"; }));
     EXPECT_EQ(main.Find("ComboBox", 0).SelectedItem().substr(0, 2), root.substr(0, 2));
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Add modules"; })) << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Add modules"; })) << ShownPageName(main);
 
     Window addPage = main.Find("KelvraWindow", "Add modules");
     Window folders = LeftmostListBox(addPage);
@@ -216,7 +207,7 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
 
     // "Remove modules": the disc's \Modules; games.mo marked for removal.
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Remove modules"; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Remove modules"; }));
     Window removePage = main.Find("KelvraWindow", "Remove modules");
     Window installed = removePage.Find("SysListView32", 0);
     Window removal = VisibleList(removePage, LeftmostListBox(removePage));
@@ -265,7 +256,7 @@ TEST(RootCopyEndToEnd, AFolderChosenInTheBrowserIsMergedWithTheDiscs) {
 
     ScratchFolder folder("kelvra-e2e-rootcopy");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(CopyFileW(kelvra::Widen(kProgramExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(kelvra::Widen(kRazovivExe).c_str(), kelvra::Widen(exe).c_str(), FALSE));
     ASSERT_TRUE(CopyFileW(kelvra::Widen(kIsolinuxBin).c_str(),
                           kelvra::Widen(folder.Path() + "isolinux.bin").c_str(), FALSE));
     ASSERT_TRUE(WriteBytes(folder.Path() + "Mkisofs.exe", "stand-in"));
@@ -282,9 +273,9 @@ TEST(RootCopyEndToEnd, AFolderChosenInTheBrowserIsMergedWithTheDiscs) {
     ASSERT_TRUE(main);
     Window next = main.Find("Button", "&Next >");
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Select source"; }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Select source"; }));
     ASSERT_TRUE(next.Click());
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == "Add modules"; })) << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Add modules"; })) << ShownPageName(main);
     // "Add modules" into the user's folder: the browser will start there.
     Window folders = LeftmostListBox(main.Find("KelvraWindow", "Add modules"));
     ASSERT_TRUE(WaitFor([&] { return DoubleClickItem(folders, mineName); }));
@@ -295,7 +286,7 @@ TEST(RootCopyEndToEnd, AFolderChosenInTheBrowserIsMergedWithTheDiscs) {
     for (const char* page : {"Remove modules", "Modify boot options"}) {
         ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
         ASSERT_TRUE(next.Click());
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == page; })) << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == page; })) << ShownPageName(main);
     }
 
     // The page's second browse button is the root copy's.

@@ -3,6 +3,7 @@
 // browse button's open dialog, mounted with fuseiso at a drive letter of the Wine prefix,
 // unmounted by Umount and by Cancel; and a Vrel CD in a drive for the CD-ROM type.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "common/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,8 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kBridges = DosPath(KELVRA_BUILD_DIR "/tools/bridge") + "\\";
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kSampleScript = KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh";
-const std::string kScreenshots = DosPath(KELVRA_E2E_BIN_DIR "/screenshots") + "\\";
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
 const std::string kDaemonFolder = R"(C:\Program Files\D-Tools)";
 const std::string kDaemonTools = kDaemonFolder + "\\Daemon.exe";
-
-bool Copy(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
 
 bool DriveInUse(char letter) {
     return letter && ((GetLogicalDrives() >> (letter - 'A')) & 1);
@@ -53,17 +44,12 @@ class SourceEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         exe_ = folder_.Path() + "KelvraRazoviv.exe";
-        ASSERT_TRUE(Copy(kProgramExe, exe_));
-        ASSERT_TRUE(Copy(kIsolinuxBin, folder_.Path() + "isolinux.bin"));
-        for (const char* tool : {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"})
-            ASSERT_TRUE(Copy(kBridges + tool, folder_.Path() + tool)) << tool;
+        ASSERT_TRUE(
+            AssembleProgramFolder(folder_.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE"}));
         // Their presence offers the burn and stick pages, and with them the shortcuts.
         for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
             ASSERT_TRUE(WriteBytes(folder_.Path() + tool, "stand-in"));
-        driverWasThere_ = FileExists(kDriver);
-        if (!driverWasThere_) {
-            ASSERT_TRUE(WriteBytes(kDriver, "stand-in driver"));
-        }
+        ASSERT_TRUE(driver_.Ready());
         const std::string images = folder_.Sub("Vrel & 100% ! ^ (x) 'd\xc3\xa9mo'");
         image_ = images + "vrel sample \xc3\xa9.iso";
         ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image_), "5"}), 0);
@@ -74,8 +60,6 @@ class SourceEndToEnd : public testing::Test {
         // Whatever a failing case left mounted.
         Program umount = Program::Start(folder_.Path() + "FileDisk.exe", "/umount");
         umount.WaitForExit(60000);
-        if (!driverWasThere_)
-            DeleteFileW(kelvra::Widen(kDriver).c_str());
     }
 
     // Starts the wizard and goes to "Select source".
@@ -93,7 +77,7 @@ class SourceEndToEnd : public testing::Test {
 
     ScratchFolder folder_{"kelvra-e2e-source"};
     std::string exe_, image_;
-    bool driverWasThere_ = false;
+    FileDiskDriverStandIn driver_; // removed after TearDown has unmounted
     Program app_;
 };
 
@@ -248,7 +232,7 @@ TEST_F(SourceEndToEnd, NextWithAFileThatIsNotAnIsoImageNamesItAndStays) {
 TEST_F(SourceEndToEnd, DaemonToolsPutsTheImageIntoItsVirtualDrive) {
     CreateDirectoryW(kelvra::Widen(kDaemonFolder).c_str(), nullptr);
     ASSERT_FALSE(FileExists(kDaemonTools)) << "Daemon Tools already in the prefix";
-    ASSERT_TRUE(Copy(kBridges + "Daemon.exe", kDaemonTools));
+    ASSERT_TRUE(CopyFileTo(kBridges + "Daemon.exe", kDaemonTools));
     struct Uninstall {
         ~Uninstall() {
             Program p = Program::Start(kDaemonTools, "-uninstall");

@@ -4,6 +4,7 @@
 // dialog and runs CreateUSB.bat with the syslinux bridge and xcopy; the stick image is then
 // examined with the FAT tools.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "common/Handle.h"
 #include "common/Unicode.h"
 
@@ -21,13 +22,7 @@ using namespace kelvra::e2e;
 namespace {
 
 const std::string kBuild = KELVRA_BUILD_DIR;
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
 constexpr char kStick = 'R';
-const std::string kDriver = R"(C:\windows\system32\drivers\Filedisk.sys)";
-
-bool CopyTo(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
 
 // Maps (or, with no path, unmaps) a drive letter of the prefix through Wine's mount manager,
 // as it maps a drive it finds at start.
@@ -123,8 +118,8 @@ struct Wizard {
     explicit Wizard(const ScratchFolder& folder, const std::set<std::string>& leftOut = {}) {
         const std::string program = folder.Sub("program");
         ok =
-            CopyTo(DosPath(kBuild + "/razoviv/KelvraRazoviv.exe"), program + "KelvraRazoviv.exe") &&
-            CopyTo(DosPath("/usr/lib/ISOLINUX/isolinux.bin"), program + "isolinux.bin");
+            CopyFileTo(DosPath(kBuild + "/razoviv/KelvraRazoviv.exe"), program + "KelvraRazoviv.exe") &&
+            CopyFileTo(DosPath("/usr/lib/ISOLINUX/isolinux.bin"), program + "isolinux.bin");
         WIN32_FIND_DATAW data;
         const std::string bridges = DosPath(kBuild + "/tools/bridge") + "\\";
         HANDLE find = FindFirstFileW(kelvra::Widen(bridges + "*.exe").c_str(), &data);
@@ -132,16 +127,16 @@ struct Wizard {
             do {
                 std::string name = kelvra::Narrow(data.cFileName);
                 if (!leftOut.count(name))
-                    ok = ok && CopyTo(bridges + name, program + name);
+                    ok = ok && CopyFileTo(bridges + name, program + name);
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
         ok = ok && FileExists(program + "syslinux.exe") && FileExists(program + "FileDisk.exe");
         fileDisk = program + "FileDisk.exe";
         // FileDisk is offered when its driver is installed.
-        driverWasThere = FileExists(kDriver);
+        driverWasThere = FileExists(kFileDiskDriver);
         if (!driverWasThere)
-            ok = ok && WriteBytes(kDriver, "stand-in driver");
+            ok = ok && WriteBytes(kFileDiskDriver, "stand-in driver");
         app = Program::Start(program + "KelvraRazoviv.exe");
         main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
     }
@@ -151,7 +146,7 @@ struct Wizard {
         Program umount = Program::Start(fileDisk, "/umount");
         umount.WaitForExit(60000);
         if (!driverWasThere)
-            DeleteFileW(kelvra::Widen(kDriver).c_str());
+            DeleteFileW(kelvra::Widen(kFileDiskDriver).c_str());
     }
     std::string ShownPage() const {
         for (const Window& w : main.Children("KelvraWindow"))
@@ -389,7 +384,7 @@ TEST(UsbStickEndToEnd, StickHoldingWindowsIsRefusedAndLeftUntouched) {
     ASSERT_TRUE(WriteBytes(stick.Root() + "Windows\\win.ini", "[windows]"));
     ASSERT_TRUE(stick.Unmount());
     const std::string before = folder.Path() + "before.img";
-    ASSERT_TRUE(CopyTo(DosPath(stick.Image()), before));
+    ASSERT_TRUE(CopyFileTo(DosPath(stick.Image()), before));
     ASSERT_TRUE(stick.Mount());
 
     Wizard w(folder);

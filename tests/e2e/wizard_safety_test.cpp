@@ -1,6 +1,7 @@
 // KelvraRazoviv ends only what is its own, and refuses to start over a workspace that cannot
 // be written: the real program under Wine, with strangers named like its tools beside it.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "MappedDrive.h"
 #include "common/Unicode.h"
 
@@ -15,22 +16,15 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
 // A bridge whose tool writes its Unix process id into the file it is given and sleeps.
 const std::string kSleepBridge = DosPath(KELVRA_E2E_BIN_DIR "/kelvra_sleep_bridge.exe");
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
-
-bool CopyTo(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
 
 class WizardSafetyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         program = folder.Sub("program");
-        ASSERT_TRUE(CopyTo(kProgramExe, program + "KelvraRazoviv.exe")) << kProgramExe;
-        ASSERT_TRUE(CopyTo(kIsolinuxBin, program + "isolinux.bin")) << kIsolinuxBin;
+        ASSERT_TRUE(CopyFileTo(kRazovivExe, program + "KelvraRazoviv.exe")) << kRazovivExe;
+        ASSERT_TRUE(CopyFileTo(kIsolinuxBin, program + "isolinux.bin")) << kIsolinuxBin;
         ASSERT_TRUE(WriteBytes(program + "Mkisofs.exe", "stand-in"));
         CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
     }
@@ -61,7 +55,7 @@ TEST_F(WizardSafetyTest, TheCloseRequestLeavesStrangersNamedLikeItsToolsAlone) {
     std::vector<Stranger> strangers;
     for (const char* name : {"Mkisofs.exe", "XCopy.exe", "KelvraRazoviv.exe"}) {
         const std::string where = folder.Sub(std::string("stranger ") + name);
-        ASSERT_TRUE(CopyTo(kSleepBridge, where + name));
+        ASSERT_TRUE(CopyFileTo(kSleepBridge, where + name));
         const std::string pidFile = where + "pid";
         Stranger s{Program::Start(where + name, "\"" + pidFile + "\""), {}};
         ASSERT_TRUE(s.process) << name;

@@ -2,6 +2,7 @@
 // beside it, walked with Next through all pages and back with Back, a screenshot of each page
 // kept in the build tree, and ended with Cancel.
 #include "Automation.h"
+#include "WizardFixture.h"
 #include "support/PrefixDrive.h"
 #include "common/Unicode.h"
 #include "support/PrefixDrive.h"
@@ -17,25 +18,10 @@ using namespace kelvra::e2e;
 
 namespace {
 
-const std::string kProgramExe = DosPath(KELVRA_BUILD_DIR "/razoviv/KelvraRazoviv.exe");
-const std::string kIsolinuxBin = DosPath("/usr/lib/ISOLINUX/isolinux.bin");
-const std::string kScreenshots = DosPath(KELVRA_BUILD_DIR "/screenshots") + "\\";
 
 const std::vector<std::string> kPages = {"Welcome",        "Select source",       "Add modules",
                                          "Remove modules", "Modify boot options", "Create Kelvra",
                                          "Burn Kelvra",    "Create Kelvra stick", "Boot Kelvra"};
-
-bool CopyTo(const std::string& from, const std::string& to) {
-    return CopyFileW(kelvra::Widen(from).c_str(), kelvra::Widen(to).c_str(), FALSE) != FALSE;
-}
-
-// The page on show: the wizard's visible page window, named after the page.
-std::string ShownPage(const Window& main) {
-    for (const Window& w : main.Children("KelvraWindow"))
-        if (w.Visible() && !w.Text().empty())
-            return w.Text();
-    return {};
-}
 
 // Keeps what the window shows once its pending paints are done.
 bool Screenshot(const Window& main, int index) {
@@ -81,10 +67,10 @@ void RunABuild(const Program& app, const Window& main, const std::string& folder
 TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     ScratchFolder folder("kelvra-e2e-wizard");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(CopyTo(kProgramExe, exe)) << kProgramExe;
-    ASSERT_TRUE(CopyTo(kIsolinuxBin, folder.Path() + "isolinux.bin")) << kIsolinuxBin;
+    ASSERT_TRUE(CopyFileTo(kRazovivExe, exe)) << kRazovivExe;
+    ASSERT_TRUE(CopyFileTo(kIsolinuxBin, folder.Path() + "isolinux.bin")) << kIsolinuxBin;
     // The other tools only need to be there for their pages to be offered.
-    ASSERT_TRUE(CopyTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe"),
+    ASSERT_TRUE(CopyFileTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe"),
                        folder.Path() + "Mkisofs.exe"));
     for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
@@ -99,7 +85,7 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     // What the build reads from it.
     for (const char* sub : {"modules", "base"})
         CreateDirectoryW(kelvra::Widen(disc.Root() + sub).c_str(), nullptr);
-    ASSERT_TRUE(CopyTo(kIsolinuxBin, disc.Root() + "isolinux.bin"));
+    ASSERT_TRUE(CopyFileTo(kIsolinuxBin, disc.Root() + "isolinux.bin"));
     ASSERT_TRUE(WriteBytes(disc.Root() + "isolinux.cfg", "default vrel\r\n"));
     ASSERT_TRUE(WriteBytes(disc.Root() + "base\\bin.mo", "bin"));
     ASSERT_TRUE(WriteBytes(disc.Root() + "modules\\office.mo", "office"));
@@ -118,7 +104,7 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     EXPECT_TRUE(link.Visible());
 
     int shot = 0;
-    ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[0]; })) << ShownPage(main);
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == kPages[0]; })) << ShownPageName(main);
     EXPECT_FALSE(back.Enabled());
     EXPECT_TRUE(Screenshot(main, ++shot));
     for (size_t i = 1; i < kPages.size(); ++i) {
@@ -133,8 +119,8 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
                                 "least administrator rights to burn a CD");
             ASSERT_TRUE(box.Press("OK"));
         }
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[i]; }))
-            << "expected " << kPages[i] << ", shows " << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == kPages[i]; }))
+            << "expected " << kPages[i] << ", shows " << ShownPageName(main);
         EXPECT_TRUE(Screenshot(main, ++shot));
     }
     // The last page: Back and Finish only.
@@ -145,8 +131,8 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
 
     for (size_t i = kPages.size() - 1; i > 0; --i) {
         ASSERT_TRUE(back.Click()) << "on " << kPages[i];
-        ASSERT_TRUE(WaitFor([&] { return ShownPage(main) == kPages[i - 1]; }))
-            << "expected " << kPages[i - 1] << ", shows " << ShownPage(main);
+        ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == kPages[i - 1]; }))
+            << "expected " << kPages[i - 1] << ", shows " << ShownPageName(main);
     }
     EXPECT_EQ(link.Text(), "Check for updates..");
 
@@ -163,7 +149,7 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
         if (std::string(answer) == "No") {
             ASSERT_TRUE(WaitFor([&] { return !box.window; }));
             EXPECT_TRUE(app.Running());
-            EXPECT_EQ(ShownPage(main), "Welcome");
+            EXPECT_EQ(ShownPageName(main), "Welcome");
         }
     }
     EXPECT_TRUE(app.WaitForExit());

@@ -1,6 +1,7 @@
 // The Mkisofs bridge's translation: exclusions and graft points mean on Linux what they mean
 // to mkisofs on Windows. The last test hands the result to the real genisoimage.
 #include "MkisofsRules.h"
+#include "common/GraftText.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,8 @@ TEST(MkisofsBridge, GraftPointsTranslateTheSourceOnlyAndStayEscaped) {
     EXPECT_EQ(GraftSeparator("a\\\\=b"), 3u); // an escaped backslash does not escape the "="
     EXPECT_EQ(GraftSeparator("a\\=b=c"), 4u);
     EXPECT_EQ(GraftSeparator("plain"), std::nullopt);
-    EXPECT_EQ(UnescapeGraftPath("a\\\\b\\=c\\"), "a\\b=c");
-    EXPECT_EQ(EscapeGraftPath(UnescapeGraftPath("x\\\\y\\=z")), "x\\\\y\\=z");
+    EXPECT_EQ(kelvra::UnescapeGraftPath("a\\\\b\\=c\\"), "a\\b=c");
+    EXPECT_EQ(kelvra::EscapeGraftPath(kelvra::UnescapeGraftPath("x\\\\y\\=z")), "x\\\\y\\=z");
 }
 
 TEST(MkisofsBridge, ExclusionsFollowTheRootTheyWereWrittenFor) {

@@ -331,6 +331,40 @@ TEST(BuildVerdict, StatusRecordedByTheBatchAndANonEmptyImage) {
     }
 }
 
+TEST(BuildVerdict, AFailureNamesMkisofsReason) {
+    struct Case {
+        const char* log;
+        const char* reason;
+    } cases[] = {
+        {"genisoimage 1.1.11 (Linux)\r\nScanning ./data\r\ngenisoimage: No space left on device. "
+         "cannot fwrite 32768*1\r\nmkisofs.exe failed.\r\n",
+         "genisoimage: No space left on device. cannot fwrite 32768*1"},
+        {"mkisofs: Invalid node - 'x'.\r\n  mkisofs: Uh oh, I cant find the boot image.  \r\n"
+         " 12.00% done, estimate finish x\r\nmkisofs.exe failed.\r\n",
+         "mkisofs: Uh oh, I cant find the boot image."},
+        // Nothing of mkisofs's own: the message goes without a reason line.
+        {"Scanning ./data\r\nmkisofs.exe failed.\r\n", ""},
+        {"The copy of the source tree failed.\r\n", ""},
+        {"", ""},
+        // The last run's record only.
+        {"genisoimage: old trouble\r\nmkisofs.exe failed.\r\nmkisofs.exe failed.\r\n", ""},
+        {"genisoimage: cut short\r\n", "genisoimage: cut short"},
+        {"/usr/bin/genisoimage: Operation not permitted. cannot fwrite 32768*1\r\nmkisofs.exe "
+         "failed.\r\n",
+         "/usr/bin/genisoimage: Operation not permitted. cannot fwrite 32768*1"},
+        {"C:\\tools\\MKISOFS.EXE: No such file or directory.\r\nmkisofs.exe failed.\r\n",
+         "C:\\tools\\MKISOFS.EXE: No such file or directory."},
+        {"Writing: The File(s)  Start Block 46\r\nNote: genisoimage: x\r\n", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BuildFailureReason(c.log), c.reason) << c.log;
+    EXPECT_EQ(BuildFailureMessage("D:\\new.iso", cases[0].log),
+              "Couldn't create D:\\new.iso.\n\rgenisoimage: No space left on device. cannot "
+              "fwrite 32768*1\n\rPlease check the CreateISO.log file for details");
+    EXPECT_EQ(BuildFailureMessage("D:\\new.iso", ""),
+              "Couldn't create D:\\new.iso.\n\rPlease check the CreateISO.log file for details");
+}
+
 TEST(LogLook, ChunkAndViewLines) {
     struct Case {
         std::string bytes;

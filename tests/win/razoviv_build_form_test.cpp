@@ -96,13 +96,22 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     EXPECT_NE(form->Build.JvStaticText1.Text().find("KB"), std::string::npos);
 }
 
+// The failure message with mkisofs's own reason between its two lines.
+void ExpectFailureWithReason(const std::string& message, const std::string& image) {
+    const std::string head = "Couldn't create " + image + ".\n\r";
+    const std::string tail = "\n\rPlease check the CreateISO.log file for details";
+    EXPECT_EQ(message.rfind(head, 0), 0u) << message;
+    ASSERT_GT(message.size(), head.size() + tail.size()) << message;
+    EXPECT_NE(message.find("genisoimage: ", head.size()), std::string::npos) << message;
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+}
+
 TEST_F(BuildPageTest, ARunThatFailsSaysCouldntCreate) {
     const std::string gone = scratch.path() + "deleted after listing.mo";
     form->ReadBuildInputs = [&](CreateIsoSnapshot& s) { s.modules = {gone}; };
     const std::string image = scratch.path() + "broken.iso";
     RunBuild(image);
-    EXPECT_EQ(LastMessage(),
-              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
+    ExpectFailureWithReason(LastMessage(), image);
     EXPECT_EQ(Prompts().messages.back().flags, UINT(MB_OK | MB_ICONERROR));
     EXPECT_NE(ReadBytes(form->CreateIsoLogFile).value_or("").find("mkisofs.exe failed."),
               std::string::npos);
@@ -457,8 +466,7 @@ TEST_F(BuildPageTest, AnExistingImageStaysUntilTheNewOneIsComplete) {
     RunBuild(image);
     ASSERT_EQ(Prompts().messages.size(), 2u) << LastMessage();
     EXPECT_EQ(Prompts().messages[0].text, image + " already exists. Overwrite this file?");
-    EXPECT_EQ(LastMessage(),
-              "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
+    ExpectFailureWithReason(LastMessage(), image);
     EXPECT_EQ(ReadBytes(image), old);
     EXPECT_EQ(ReadBytes(foreign), "not the wizard's");
     EXPECT_EQ(FilesStartingWith(scratch.path(), "kelvra.iso"),

@@ -237,14 +237,8 @@ std::optional<int> RunUnixProgram(const std::string& program,
 }
 
 std::optional<std::string> UnixPathOfArgument(const std::string& windowsPath) {
-    std::wstring wide = Widen(windowsPath);
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return std::nullopt;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    return TranslatePath(full);
+    const std::optional<std::string> full = FullPathOf(windowsPath);
+    return full ? TranslatePath(Widen(*full)) : std::nullopt;
 }
 
 std::vector<std::string> AllPaths(const std::vector<std::string>& arguments) {

@@ -1,5 +1,7 @@
 #include "MkisofsRules.h"
 
+#include "common/GraftText.h"
+
 #include <set>
 
 namespace kelvra::bridge {
@@ -70,28 +72,6 @@ std::optional<size_t> GraftSeparator(std::string_view entry) {
             return i;
     }
     return std::nullopt;
-}
-
-std::string UnescapeGraftPath(std::string_view escaped) {
-    std::string out;
-    out.reserve(escaped.size());
-    for (size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] == '\\' && ++i == escaped.size())
-            break;
-        out += escaped[i];
-    }
-    return out;
-}
-
-std::string EscapeGraftPath(std::string_view path) {
-    std::string out;
-    out.reserve(path.size());
-    for (char c : path) {
-        if (c == '\\' || c == '=')
-            out += '\\';
-        out += c;
-    }
-    return out;
 }
 
 std::string EscapeGlob(std::string_view text) {

@@ -31,11 +31,6 @@ struct MkisofsEnvironment {
 
 // Position of the first "=" not escaped by a backslash; nothing when there is none.
 std::optional<size_t> GraftSeparator(std::string_view entry);
-// A half of a graft point as mkisofs reads it: each backslash takes the next character as it
-// is; a backslash at the end stands for nothing.
-std::string UnescapeGraftPath(std::string_view escaped);
-// The reverse: "\" and "=" escaped.
-std::string EscapeGraftPath(std::string_view path);
 
 // The text with every glob character (* ? [ \) escaped, so that it matches only itself.
 std::string EscapeGlob(std::string_view text);

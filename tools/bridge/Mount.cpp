@@ -1,6 +1,7 @@
 #include "Mount.h"
 
 #include "Bridge.h"
+#include "common/Files.h"
 #include "common/Handle.h"
 #include "common/Unicode.h"
 
@@ -193,14 +194,8 @@ std::optional<char> DriveArgument(const std::string& text) {
 }
 
 std::optional<std::string> UnixImagePath(const std::string& windowsPath) {
-    std::wstring wide = Widen(windowsPath);
-    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0)
-        return std::nullopt;
-    std::wstring full(n, L'\0');
-    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    return UnixPathOf(Narrow(full));
+    const std::optional<std::string> full = FullPathOf(windowsPath);
+    return full ? UnixPathOf(*full) : std::nullopt;
 }
 
 MounterStart StartMounter(const char* name, const char* onWindows, const char* usage,
