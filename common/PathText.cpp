@@ -20,6 +20,10 @@ std::string FileNameOf(std::string_view path) {
     return std::string(path.substr(FileNameStart(path)));
 }
 
+std::string DriveRoot(char letter) {
+    return std::string(1, letter) + ":\\";
+}
+
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (path.empty() || path.back() != '\\')

@@ -11,6 +11,9 @@ std::string FolderOf(std::string_view path);
 // Everything after the last backslash or colon; the whole path when there is neither.
 std::string FileNameOf(std::string_view path);
 
+// The root folder of a drive: 'E' gives "E:\".
+std::string DriveRoot(char letter);
+
 // The name below the folder, with one backslash between them ("C:\" and "C:" alike give
 // "C:\name"; an empty folder gives "\name").
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -3,6 +3,7 @@
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
 #include "common/GraftText.h"
+#include "common/PathText.h"
 
 #include <cctype>
 
@@ -23,11 +24,6 @@ bool WallpaperChosen(const CreateIsoSnapshot& s, const FileQueries& fs) {
 
 bool RootCopyReplaced(const CreateIsoSnapshot& s) {
     return s.rootCopyPresent && s.rootCopyFieldEnabled;
-}
-
-std::string AfterLastBackslash(std::string_view path) {
-    size_t pos = path.rfind('\\');
-    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
 }
 
 // mkisofs compares an exclusion with the path it walks: the source root as given on its
@@ -103,8 +99,7 @@ ReplacedImageFiles(char sourceDrive, const std::vector<std::string>& modules,
     for (const Target& t : {Target{"modules", modules}, Target{"optional", optional}})
         for (const std::string& e : t.items) {
             const std::string folder = std::string(1, sourceDrive) + ":\\" + t.folder + "\\";
-            if (std::optional<std::string> name =
-                    imageName(folder + ImageNameOf(AfterLastBackslash(e))))
+            if (std::optional<std::string> name = imageName(folder + ImageNameOf(FileNameOf(e))))
                 replaced.push_back(folder + *name);
         }
     return replaced;
@@ -146,10 +141,10 @@ std::vector<std::string> ExcludeListLines(const CreateIsoSnapshot& s, const File
         const std::string folder = ImageFolderOf(e);
         const std::string_view below =
             folder.empty() ? std::string_view{} : std::string_view(folder).substr(1);
-        lines.push_back(UnderRoot(s, below) + AfterLastBackslash(e));
+        lines.push_back(UnderRoot(s, below) + FileNameOf(e));
     }
     for (const std::string& e : s.extra)
-        lines.push_back(UnderRoot(s, "extra/" + ImageNameOf(AfterLastBackslash(e))));
+        lines.push_back(UnderRoot(s, "extra/" + ImageNameOf(FileNameOf(e))));
     return lines;
 }
 
@@ -170,8 +165,7 @@ std::vector<std::string> IncludeListLines(const CreateIsoSnapshot& s, const File
     for (const Target& t : {Target{"/modules/", s.modules}, Target{"/optional/", s.optional},
                             Target{"/extra/", s.extra}})
         for (const std::string& e : t.items)
-            lines.push_back(
-                GraftLine(t.folder + ImageNameOf(AfterLastBackslash(e)), fs.shortPath(e)));
+            lines.push_back(GraftLine(t.folder + ImageNameOf(FileNameOf(e)), fs.shortPath(e)));
     const std::string mountExtra = s.programFolder + "Setup.mountextra";
     if (!s.extra.empty() && fs.exists(mountExtra) &&
         !fs.exists(s.workDir + "/" + kMountExtraInImage))

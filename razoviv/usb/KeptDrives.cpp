@@ -1,4 +1,5 @@
 #include "razoviv/usb/KeptDrives.h"
+#include "common/PathText.h"
 
 #include "Bridge.h"
 
@@ -12,14 +13,6 @@
 #include <windows.h>
 
 namespace kelvra::razoviv {
-
-namespace {
-
-std::string Root(char letter) {
-    return std::string(1, letter) + ":\\";
-}
-
-} // namespace
 
 std::string WineUnixHome() {
     // Wine names the home in WINEHOMEDIR as an NT path: \??\Z:\home\me, or \??\unix/home/me
@@ -50,13 +43,13 @@ bool IsKeptStickDrive(char letter, const std::vector<std::string>& paths) {
         if (char k = DriveLetterOf(folder))
             kept.letters.push_back(k);
     kept.unixHome = WineUnixHome();
-    const std::string root = Root(letter);
+    const std::string root = DriveRoot(letter);
     if (IsKeptDrive(letter, bridge::UnixPathOf(root).value_or(""), kept))
         return true;
     // The same folder by another name: a second letter for a kept drive, or a drive that
     // Wine reaches through a link.
     for (char k : kept.letters)
-        if (SameFileOnDisk(root, Root(k)))
+        if (SameFileOnDisk(root, DriveRoot(k)))
             return true;
     for (const std::string& folder : UnixFoldersDownTo(kept.unixHome.empty() ? "/" : kept.unixHome))
         if (std::optional<std::string> dos = bridge::DosPathOf(folder))

@@ -1,4 +1,5 @@
 #include "razoviv/usb/UsbRules.h"
+#include "common/PathText.h"
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
@@ -8,10 +9,6 @@
 namespace kelvra::razoviv {
 
 namespace {
-
-std::string Root(char letter) {
-    return std::string(1, letter) + ":\\";
-}
 
 std::string ToLower(std::string_view text) {
     std::string out(text);
@@ -121,10 +118,10 @@ std::string UsbWarningText(char letter) {
 std::optional<std::string> UsbRefusal(char letter, char systemDrive, const DriveProbe& probe) {
     if (letter != '\0' &&
         (!IsAcceptableWarningTarget(letter, systemDrive) || (probe.isKept && probe.isKept(letter))))
-        return "Drive " + Root(letter) + " is not a valid USB drive!";
+        return "Drive " + DriveRoot(letter) + " is not a valid USB drive!";
     if (letter == '\0')
         return std::string("Please select a valid USB drive!");
-    const std::string root = Root(letter);
+    const std::string root = DriveRoot(letter);
     bool found = false;
     for (const char* folder :
          {"Documents and Settings", "Program Files", "Windows", "WinNT", "WinMe"})
@@ -156,8 +153,8 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
     AddStatusLines(lines, kXcopyFailedLine, kXcopyOkLine);
     lines.push_back(
         "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)");
-    lines.push_back("Copy " + QuoteBatchPath(u + ":\\boot\\*.*") + " " + QuoteBatchPath(Root(usb)) +
-                    " >> " + log);
+    lines.push_back("Copy " + QuoteBatchPath(u + ":\\boot\\*.*") + " " +
+                    QuoteBatchPath(DriveRoot(usb)) + " >> " + log);
     lines.push_back("ECHO Remove the isolinux stuff, we don't need it anymore");
     lines.push_back("Del " + QuoteBatchPath(u + ":\\isolinux.*") + " >> " + log);
     // The installer comes last, so that its ldlinux.c32 is the one on the stick: the image may
@@ -225,12 +222,12 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
 }
 
 std::string UsbSuccessMessage(char usb) {
-    return "Stick " + Root(usb) + " successfully created!";
+    return "Stick " + DriveRoot(usb) + " successfully created!";
 }
 
 std::string UsbFailureMessage(char usb) {
     // Line feed before carriage return, as the message has always had it.
-    return "Couldn't create stick " + Root(usb) +
+    return "Couldn't create stick " + DriveRoot(usb) +
            ".\n\rPlease check the CreateUSB.log file for details";
 }
 
