@@ -1,11 +1,9 @@
 #include "common/FileChecks.h"
 
 #include "common/Handle.h"
-#include "common/Sha256.h"
 #include "common/Unicode.h"
 
 #include <cstring>
-#include <vector>
 
 namespace kelvra {
 
@@ -44,28 +42,6 @@ bool IsIsoImage(const std::string& path) {
     return SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN) &&
            ReadFile(file.get(), magic, sizeof magic, &n, nullptr) && n == sizeof magic &&
            std::memcmp(magic, "CD001", sizeof magic) == 0;
-}
-
-std::optional<std::string> Sha256OfFile(const std::string& path) {
-    Handle file(CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file)
-        return std::nullopt;
-    Sha256 hash;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
-            return std::nullopt;
-        if (n == 0)
-            return hash.HexFinal();
-        hash.Update(buffer.data(), n);
-    }
-}
-
-std::string Sha256SumFileText(const std::string& hex, const std::string& fileName) {
-    // A line feed alone: sha256sum would take a carriage return for part of the name.
-    return Sha256SumLine(hex, fileName) + "\n";
 }
 
 } // namespace kelvra

@@ -1,6 +1,5 @@
 #pragma once
 // Checks made before anything destructive: which file a name is, and whether it is an image.
-#include <optional>
 #include <string>
 
 namespace kelvra {
@@ -11,12 +10,5 @@ bool SameFileOnDisk(const std::string& a, const std::string& b);
 
 // An ISO 9660 image: the primary volume descriptor's "CD001" at byte 32769.
 bool IsIsoImage(const std::string& path);
-
-// The file's SHA-256 as 64 lower-case hex digits, read once from start to end; nothing when
-// it cannot be read.
-std::optional<std::string> Sha256OfFile(const std::string& path);
-
-// The line that sha256sum -c reads back for a file of that name, with its line end.
-std::string Sha256SumFileText(const std::string& hex, const std::string& fileName);
 
 } // namespace kelvra

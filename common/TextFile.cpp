@@ -10,7 +10,9 @@
 
 namespace kelvra {
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
+namespace {
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
@@ -21,6 +23,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
         written != bytes.size())
         ThrowLastError("Cannot write " + path);
 }
+
+} // namespace
 
 std::string ShortFormOf(const std::string& path) {
     std::wstring wide = Widen(path);
@@ -41,7 +45,7 @@ void WriteTextFile(const std::string& path, const std::vector<std::string>& line
         bytes += ToAnsi(line);
         bytes += "\r\n";
     }
-    WriteFileBytes(path, bytes);
+    WriteBytes(path, bytes);
 }
 
 void WriteBatchFile(const std::string& path, const std::vector<std::string>& lines) {
@@ -55,7 +59,7 @@ void WriteBatchFile(const std::string& path, const std::vector<std::string>& lin
         bytes += *oem;
         bytes += "\r\n";
     }
-    WriteFileBytes(path, bytes);
+    WriteBytes(path, bytes);
 }
 
 std::string BatchPathOf(const std::string& path) {

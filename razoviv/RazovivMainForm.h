@@ -186,8 +186,6 @@ class TMainForm : public ui::Form {
     void RemovePartImage(const std::string& part, bool toolsJustEnded);
     // The close request, after the tools have ended: a running build's part image goes.
     void DiscardRunningBuild();
-    // The new image's SHA-256 for the success message, written beside it as <image>.sha256.
-    std::string ChecksumNote(const std::string& image);
 
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.

@@ -29,8 +29,6 @@ struct BuildPage {
     // The file the running build writes (empty between runs); it takes the new name on success.
     std::string partImage;
     std::atomic<bool> partCreated = false; // by this run (the worker sets it)
-    std::string partSha256;                // of a finished image; the worker sets it
-
     bool inTick = false; // a tick's message box must not let the next tick stack another
 };
 

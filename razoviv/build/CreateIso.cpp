@@ -8,7 +8,6 @@
 #include "common/FileChecks.h"
 #include "common/Files.h"
 #include "common/Handle.h"
-#include "common/TextFile.h"
 #include "common/Workspace.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
@@ -100,20 +99,6 @@ void TMainForm::JvComboEditNewISONameButtonClick() {
     // Nothing is deleted here: Create ISO asks before a file is replaced, and replaces it only
     // with a complete image.
     Build.JvComboEditNewISOName.SetFileName(*chosen);
-}
-
-std::string TMainForm::ChecksumNote(const std::string& image) {
-    const std::string hex = Build.partSha256;
-    if (hex.empty())
-        return {};
-    const std::string sums = image + ".sha256";
-    try {
-        WriteFileBytes(sums, Sha256SumFileText(hex, FileNameOf(image)));
-    } catch (const std::exception&) {
-        // The sum is still shown; only its file is missing.
-        return "\r\nSHA-256: " + hex;
-    }
-    return "\r\nSHA-256: " + hex + " (in " + FileNameOf(sums) + ")";
 }
 
 bool TMainForm::NewImageIsTheSource(const std::string& name) {
@@ -258,14 +243,8 @@ void TMainForm::JvXPButton1Click() {
 }
 
 void TMainForm::JvThreadCreateISOExecute() {
-    Build.partSha256.clear();
     WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile, &Build.partCreated);
     ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
-    // The proof of a finished image, read once while it is likely still in the cache; the
-    // finish handler names it beside the image.
-    const std::string part = CreateIsoInputs.partImage;
-    if (BuildSucceeded(ReadFileBytes(CreateIsoLogFile).value_or(""), DirectorySizeOf(part)))
-        Build.partSha256 = Sha256OfFile(part).value_or("");
 }
 
 void TMainForm::JvTimerCreateISOTimer() {
@@ -312,8 +291,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     // A run shorter than one tick still shows what it made.
     Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
     if (made)
-        Message(Handle(), name + " successfully created..." + ChecksumNote(name),
-                MB_OK | MB_ICONINFORMATION);
+        Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
     else
         Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
     JvStatusBar1.SetSimpleText("Done.");

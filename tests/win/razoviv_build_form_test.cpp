@@ -53,7 +53,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::string image = scratch.path() + "kelvra.iso";
     RunBuild(image);
 
-    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    ASSERT_EQ(LastMessage(), image + " successfully created...")
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(Prompts().messages.back().caption, "Kelvra creator");
     const std::set<std::string> names = ImageNames(image, scratch);
@@ -477,15 +477,13 @@ TEST_F(BuildPageTest, AnExistingImageStaysUntilTheNewOneIsComplete) {
     // Yes, and a run that succeeds: the new image under the name, nothing else left.
     form->ReadBuildInputs = [](CreateIsoSnapshot&) {};
     RunBuild(image);
-    EXPECT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    EXPECT_EQ(LastMessage(), image + " successfully created...")
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_TRUE(IsIsoImage(image));
     EXPECT_TRUE(ImageNames(image, scratch).count("/modules/office.mo"));
     EXPECT_EQ(ReadBytes(foreign), "not the wizard's");
-    // Beside the image only the stranger's file and the image's checksum.
     EXPECT_EQ(FilesStartingWith(scratch.path(), "kelvra.iso"),
-              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part",
-                                        "kelvra.iso.sha256"}));
+              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part"}));
     // The size shown is the image's.
     EXPECT_NE(form->Build.JvStaticText1.Text().find("KB"), std::string::npos)
         << form->Build.JvStaticText1.Text();
@@ -501,7 +499,7 @@ TEST_F(BuildPageTest, AModuleOfTheImagesNameTakesItsPlace) {
     };
     const std::string image = scratch.path() + "updated.iso";
     RunBuild(image);
-    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    ASSERT_EQ(LastMessage(), image + " successfully created...")
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(ImageFile(image, "/modules/office.mo", scratch), "newer office module");
     EXPECT_EQ(ImageFile(image, "/optional/devel.mo", scratch), "newer devel module");
