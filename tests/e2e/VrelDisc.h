@@ -3,6 +3,7 @@
 // the marker files, a module, a root copy and the sample image's isolinux.cfg (or another).
 #include "Automation.h"
 #include "support/PrefixDrive.h"
+#include "common/Unicode.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,26 @@ inline std::unique_ptr<test::PrefixDrive> FreePrefixDrive(UINT type) {
     }
     return nullptr;
 }
+
+// The wizard's temporary folder on a drive of its own, and with it its workspace (KelvraTemp
+// at that drive's root), so that no other test's files answer for it.
+struct WorkspaceDrive {
+    std::unique_ptr<test::PrefixDrive> drive = FreePrefixDrive(DRIVE_FIXED);
+    std::string tempFolder, work;
+
+    WorkspaceDrive() {
+        if (!drive)
+            return;
+        tempFolder = drive->Root() + "temp";
+        CreateDirectoryW(Widen(tempFolder).c_str(), nullptr);
+        work = drive->Root() + "KelvraTemp\\";
+    }
+    explicit operator bool() const { return drive != nullptr; }
+    // The wizard started with TEMP and TMP there.
+    Program Start(const std::string& exe) const {
+        return Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    }
+};
 
 class VrelDisc {
   public:

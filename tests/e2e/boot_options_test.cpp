@@ -40,11 +40,9 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
                   "append initrd=boot/initrd.gz rw nodma webconfig=Webpass123 quiet \r\n");
     ASSERT_TRUE(disc);
     // The workspace lies at the root of the temporary folder's drive: a drive of its own.
-    auto temp = FreePrefixDrive(DRIVE_FIXED);
+    WorkspaceDrive temp;
     ASSERT_TRUE(temp);
-    const std::string tempFolder = temp->Root() + "temp";
-    CreateDirectoryW(kelvra::Widen(tempFolder).c_str(), nullptr);
-    const std::string work = temp->Root() + "KelvraTemp\\";
+    const std::string work = temp.work;
     // A wallpaper that the workspace's root copy holds already gives way to the chosen one.
     const std::string oldWallpaper = work + "rootcopy\\usr\\share\\pixmaps\\backgrounds\\gnox.png";
     for (const char* f :
@@ -53,7 +51,7 @@ TEST(BootOptionsEndToEnd, PresetFromTheCdChangedAndWrittenIntoTheWorkspace) {
         CreateDirectoryW(kelvra::Widen(work + f).c_str(), nullptr);
     ASSERT_TRUE(WriteBytes(oldWallpaper, "old"));
 
-    Program app = Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    Program app = temp.Start(exe);
     ASSERT_TRUE(app);
     Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
     ASSERT_TRUE(main);
@@ -165,13 +163,11 @@ TEST(BootOptionsEndToEnd, TheMountedSampleImagesConfigurationRewritten) {
     const std::string image = folder.Sub("images") + "vrel-5.iso";
     ASSERT_EQ(RunUnix("/bin/bash", {kSampleScript, UnixPath(image), "5"}), 0);
 
-    auto temp = FreePrefixDrive(DRIVE_FIXED);
+    WorkspaceDrive temp;
     ASSERT_TRUE(temp);
-    const std::string tempFolder = temp->Root() + "temp";
-    CreateDirectoryW(kelvra::Widen(tempFolder).c_str(), nullptr);
-    const std::string work = temp->Root() + "KelvraTemp\\";
+    const std::string work = temp.work;
 
-    Program app = Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    Program app = temp.Start(exe);
     ASSERT_TRUE(app);
     Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
     ASSERT_TRUE(main);

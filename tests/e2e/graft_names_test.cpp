@@ -80,13 +80,11 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     for (const std::string& name : {std::string("n=;,.mo"), std::string("x=y.mo"), longName})
         ASSERT_TRUE(WriteBytes(images + name, "module " + name)) << name;
 
-    auto temp = FreePrefixDrive(DRIVE_FIXED);
+    WorkspaceDrive temp;
     ASSERT_TRUE(temp);
-    const std::string tempFolder = temp->Root() + "temp";
-    CreateDirectoryW(kelvra::Widen(tempFolder).c_str(), nullptr);
-    const std::string work = temp->Root() + "KelvraTemp\\";
+    const std::string work = temp.work;
 
-    Program app = Program::Start(exe, {}, {{"TEMP", tempFolder}, {"TMP", tempFolder}});
+    Program app = temp.Start(exe);
     ASSERT_TRUE(app);
     Window main = app.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
     ASSERT_TRUE(main);
