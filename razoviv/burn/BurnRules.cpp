@@ -2,6 +2,7 @@
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
+#include "common/RunStatus.h"
 
 namespace kelvra::razoviv {
 
@@ -115,10 +116,8 @@ std::string CdrecordPathFor(std::string_view programFolder, std::string_view wor
 std::vector<std::string> BurnIsoBatchLines(const BurnSettings& s) {
     const std::string c = QuoteBatchPath(s.cdrecord);
     const auto recordStatus = [](std::vector<std::string>& lines) {
-        lines.push_back("IF NOT ERRORLEVEL 1 ECHO " + std::string(kCdrecordDoneMark) +
-                        ">> BurnISO.log");
-        lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(kCdrecordFailedMark) +
-                        ">> BurnISO.log");
+        for (std::string& line : StatusRecordLines(kCdrecordTool, "BurnISO.log"))
+            lines.push_back(std::move(line));
     };
     std::vector<std::string> lines;
     WriteBatchBanner(lines, kRazovivCreatorLine, kBurnFunctionText);
@@ -149,14 +148,9 @@ int CdrecordCommandCount(const BurnSettings& settings) {
 }
 
 bool BurnSucceeded(std::string_view log, int commandCount) {
-    int done = 0;
-    for (const std::string& line : LogLines(log)) {
-        if (line == kCdrecordFailedMark)
-            return false;
-        if (line == kCdrecordDoneMark)
-            ++done;
-    }
-    return commandCount > 0 && done == commandCount;
+    if (commandCount <= 0)
+        return false;
+    return ToolsSucceeded(log, std::vector<std::string_view>(commandCount, kCdrecordTool));
 }
 
 std::string UnusableImageMessage(std::string_view image, bool exists) {

@@ -53,10 +53,9 @@ struct BurnSettings {
     bool overburn = false;
 };
 
-// Each cdrecord command is followed by two lines that add its outcome to BurnISO.log, so that
-// the verdict rests on the statuses and not on how much a burner says.
-inline constexpr std::string_view kCdrecordDoneMark = "[Kelvra] cdrecord ended with success.";
-inline constexpr std::string_view kCdrecordFailedMark = "[Kelvra] cdrecord ended with an error.";
+// Each cdrecord command's status goes into BurnISO.log under this name, so that the verdict
+// rests on the statuses and not on how much a burner says.
+inline constexpr std::string_view kCdrecordTool = "cdrecord.exe";
 
 // BurnISO.bat, banner included.
 std::vector<std::string> BurnIsoBatchLines(const BurnSettings& settings);

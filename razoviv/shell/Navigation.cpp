@@ -100,6 +100,8 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         return;
     }
     Closing = true;
+    // No verdict follows, and a check of a result stops.
+    Build.run.RequestClose();
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
     Usb.JvTimerCreateUSB.SetEnabled(false);
