@@ -200,6 +200,7 @@ class TMainForm : public ui::Form {
     void JvXPButtonBurnClick();
     void JvThreadBurnISOExecute();
     void JvTimerBurnISOTimer();
+    void VerifyBurnedDisc();
     void JvThreadBurnISOFinish();
     // "Burn this ISO" on the source page.
     void JvXPButtonBurnThisISOClick();

@@ -159,13 +159,60 @@ std::string UnusableImageMessage(std::string_view image, bool exists) {
            "\r\nPlease build the image first (Create ISO on the \"Create Kelvra\" page).";
 }
 
-std::string BurnSuccessMessage(std::string_view image) {
-    return std::string(image) + " successfully burned...";
+std::string BurnSuccessMessage(std::string_view image, std::string_view note) {
+    std::string text = std::string(image) + " successfully burned...";
+    if (!note.empty())
+        text += "\r\n" + std::string(note);
+    return text;
 }
 
-std::string BurnFailureMessage(std::string_view image) {
-    return "Couldn't burn " + std::string(image) +
-           ".\n\rPlease check the BurnISO.log file for details";
+std::string BurnFailureMessage(std::string_view image, std::string_view reason) {
+    std::string text = "Couldn't burn " + std::string(image) + ".\n\r";
+    if (!reason.empty())
+        text += std::string(reason) + "\n\r";
+    return text + "Please check the BurnISO.log file for details";
+}
+
+std::optional<RecorderProgress> RecorderProgressOf(std::string_view text) {
+    // Scanned backwards for " MB written": the last report counts.
+    constexpr std::string_view kTail = " MB written";
+    size_t end = text.size();
+    while (end > 0) {
+        const size_t at = text.rfind(kTail, end - 1);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        end = at;
+        // "<written> of <blanks><total>" before it.
+        size_t i = at;
+        auto digitsBefore = [&](std::uint64_t& value) {
+            size_t stop = i;
+            while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9')
+                --i;
+            if (i == stop || stop - i > 12)
+                return false;
+            value = std::stoull(std::string(text.substr(i, stop - i)));
+            return true;
+        };
+        RecorderProgress p;
+        if (!digitsBefore(p.totalMb))
+            continue;
+        while (i > 0 && text[i - 1] == ' ')
+            --i;
+        if (i < 3 || text.substr(i - 3, 3) != " of")
+            continue;
+        i -= 3;
+        while (i > 0 && text[i - 1] == ' ')
+            --i;
+        if (!digitsBefore(p.writtenMb))
+            continue;
+        return p;
+    }
+    return std::nullopt;
+}
+
+std::string ReadcdParameters(std::string_view device, std::uint64_t imageSize) {
+    const std::uint64_t sectors = (imageSize + 2047) / 2048;
+    return "dev=" + std::string(device) + " f=- sectors=0-" + std::to_string(sectors);
 }
 
 } // namespace kelvra::razoviv
