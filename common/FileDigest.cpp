@@ -114,7 +114,8 @@ class ReadAhead {
             std::size_t size = 0;
             DWORD error = 0;
             while (size < kChunk && left_ > 0) {
-                const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(kChunk - size, left_));
+                const DWORD want =
+                    static_cast<DWORD>(std::min<std::uint64_t>(kChunk - size, left_));
                 DWORD got = 0;
                 if (!ReadFile(file_, slot->data.get() + size, want, &got, nullptr)) {
                     error = GetLastError();
@@ -259,8 +260,8 @@ CompareResult CompareFileBytes(const std::string& a, const std::string& b, std::
     return CompareOpened(fileA.handle.get(), a, fileB.handle.get(), b, length, progress, cancel);
 }
 
-CompareResult CompareFileContent(const std::string& a, const std::string& b,
-                                 FileProgress* progress, const std::atomic<bool>* cancel) {
+CompareResult CompareFileContent(const std::string& a, const std::string& b, FileProgress* progress,
+                                 const std::atomic<bool>* cancel) {
     OpenedFile fileA = OpenForReading(a);
     if (!fileA.handle)
         return CompareFailed(fileA.error);

@@ -202,8 +202,8 @@ TEST_F(CompareFiles, BytesOverTheImagesLength) {
          4 * kMiB},
         {"empty disc", "", CompareOutcome::Different, 0},
         // A disc is padded past the image; what lies beyond the image's length is not compared.
-        {"disc longer than the image", image_ + std::string(300 * 1024, 'p'),
-         CompareOutcome::Equal, 0},
+        {"disc longer than the image", image_ + std::string(300 * 1024, 'p'), CompareOutcome::Equal,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
