@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
@@ -30,9 +31,11 @@ struct OpenedFile {
 };
 
 OpenedFile OpenForReading(const std::string& path) {
-    // Others may hold the file open: the tool that wrote it, or the user's viewer.
-    HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Others may hold the file open: the tool that wrote it, or the user's viewer. A run that
+    // is closed may remove its temporary result while a held-up read still has it open.
+    HANDLE h = CreateFileW(Widen(path).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return {Handle(), "Cannot open " + path + ": " + SystemMessage(GetLastError())};
     return {Handle(h), {}};
@@ -63,35 +66,45 @@ class ReadAhead {
         DWORD error = 0;
     };
 
-    ReadAhead(HANDLE file, std::uint64_t limit) : file_(file), left_(limit) {
-        for (Slot& slot : slots_)
+    // Takes the file over: the reader closes it when it ends.
+    ReadAhead(Handle file, std::uint64_t limit) : state_(std::make_shared<State>()) {
+        state_->file = std::move(file);
+        state_->left = limit;
+        for (Slot& slot : state_->slots)
             slot.data = std::make_unique<std::uint8_t[]>(kChunk);
-        thread_ = std::thread([this] { Run(); });
+        std::thread([state = state_] { Run(*state); }).detach();
     }
+    // Waits for the reader to end and close the file, so that the caller may delete it. A
+    // read that the device holds up (a scratched disc retrying a sector) is not waited for
+    // beyond a moment: the reader then ends on its own when the read returns.
     ~ReadAhead() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->stop = true;
+        state_->changed.notify_all();
+        state_->changed.wait_for(lock, std::chrono::seconds(1), [this] { return state_->ended; });
     }
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // The next chunk; the one returned before goes back to the reader. Not called again after
-    // the end or an error.
-    Chunk Next() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (holding_) {
-            ++released_;
-            holding_ = false;
-            changed_.notify_all();
+    // The next chunk, the one returned before going back to the reader; nothing once the
+    // cancel flag is set, even while a read is held up. Not called again after the end or an
+    // error.
+    std::optional<Chunk> Next(const std::atomic<bool>* cancel) {
+        State& s = *state_;
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (s.holding) {
+            ++s.released;
+            s.holding = false;
+            s.changed.notify_all();
         }
-        changed_.wait(lock, [this] { return filled_ > released_; });
-        holding_ = true;
-        const Slot& slot = slots_[released_ % kSlots];
-        return {slot.data.get(), slot.size, slot.error};
+        while (s.filled == s.released) {
+            if (Cancelled(cancel))
+                return std::nullopt;
+            s.changed.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        s.holding = true;
+        const Slot& slot = s.slots[s.released % kSlots];
+        return Chunk{slot.data.get(), slot.size, slot.error};
     }
 
   private:
@@ -100,23 +113,44 @@ class ReadAhead {
         std::size_t size = 0;
         DWORD error = 0;
     };
+    // Shared with the reader, which may outlive the caller's object.
+    struct State {
+        Handle file;
+        std::uint64_t left = 0;
+        Slot slots[kSlots];
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::uint64_t filled = 0, released = 0;
+        bool holding = false;
+        bool stop = false;
+        bool ended = false; // the reader has closed the file and takes no more locks
+    };
 
-    void Run() {
+    static void Run(State& s) {
+        Fill(s);
+        s.file.reset();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.ended = true;
+        s.changed.notify_all();
+    }
+
+    static void Fill(State& s) {
         for (;;) {
             Slot* slot;
             {
-                std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [this] { return stop_ || filled_ - released_ < kSlots; });
-                if (stop_)
+                std::unique_lock<std::mutex> lock(s.mutex);
+                s.changed.wait(lock, [&s] { return s.stop || s.filled - s.released < kSlots; });
+                if (s.stop)
                     return;
-                slot = &slots_[filled_ % kSlots];
+                slot = &s.slots[s.filled % kSlots];
             }
             std::size_t size = 0;
             DWORD error = 0;
-            while (size < kChunk && left_ > 0) {
-                const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(kChunk - size, left_));
+            while (size < kChunk && s.left > 0) {
+                const DWORD want =
+                    static_cast<DWORD>(std::min<std::uint64_t>(kChunk - size, s.left));
                 DWORD got = 0;
-                if (!ReadFile(file_, slot->data.get() + size, want, &got, nullptr)) {
+                if (!ReadFile(s.file.get(), slot->data.get() + size, want, &got, nullptr)) {
                     error = GetLastError();
                     // A pipe ends this way when its writer is done.
                     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF)
@@ -126,29 +160,21 @@ class ReadAhead {
                 if (got == 0)
                     break;
                 size += got;
-                left_ -= got;
+                s.left -= got;
             }
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::lock_guard<std::mutex> lock(s.mutex);
                 slot->size = size;
                 slot->error = error;
-                ++filled_;
+                ++s.filled;
             }
-            changed_.notify_all();
+            s.changed.notify_all();
             if (error != 0 || size == 0)
                 return;
         }
     }
 
-    HANDLE file_;
-    std::uint64_t left_;
-    Slot slots_[kSlots];
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::uint64_t filled_ = 0, released_ = 0;
-    bool holding_ = false;
-    bool stop_ = false;
-    std::thread thread_;
+    std::shared_ptr<State> state_;
 };
 
 void StartProgress(FileProgress* progress, std::uint64_t total) {
@@ -163,34 +189,45 @@ void Advance(FileProgress* progress, std::uint64_t done) {
         progress->done.store(done, std::memory_order_relaxed);
 }
 
-CompareResult CompareOpened(HANDLE a, const std::string& pathA, HANDLE b, const std::string& pathB,
+CompareResult Compared(CompareOutcome outcome, std::uint64_t offset = 0) {
+    return {outcome, offset, {}};
+}
+CompareResult CompareFailed(std::string error) {
+    return {CompareOutcome::Failed, 0, std::move(error)};
+}
+
+CompareResult CompareOpened(Handle a, const std::string& pathA, Handle b, const std::string& pathB,
                             std::uint64_t length, FileProgress* progress,
                             const std::atomic<bool>* cancel) {
     StartProgress(progress, length);
     if (Cancelled(cancel))
-        return {CompareOutcome::Cancelled};
-    ReadAhead readA(a, length), readB(b, length);
+        return Compared(CompareOutcome::Cancelled);
+    ReadAhead readA(std::move(a), length), readB(std::move(b), length);
     std::uint64_t offset = 0;
     for (;;) {
-        const ReadAhead::Chunk chunkA = readA.Next();
-        const ReadAhead::Chunk chunkB = readB.Next();
-        if (Cancelled(cancel))
-            return {CompareOutcome::Cancelled};
+        const std::optional<ReadAhead::Chunk> nextA = readA.Next(cancel);
+        const std::optional<ReadAhead::Chunk> nextB =
+            nextA ? readB.Next(cancel) : std::optional<ReadAhead::Chunk>();
+        // Nothing that arrives after a cancel counts.
+        if (!nextB || Cancelled(cancel))
+            return Compared(CompareOutcome::Cancelled);
+        const ReadAhead::Chunk& chunkA = *nextA;
+        const ReadAhead::Chunk& chunkB = *nextB;
         if (chunkA.error)
-            return {CompareOutcome::Failed, 0, ReadError(pathA, chunkA.error)};
+            return CompareFailed(ReadError(pathA, chunkA.error));
         if (chunkB.error)
-            return {CompareOutcome::Failed, 0, ReadError(pathB, chunkB.error)};
+            return CompareFailed(ReadError(pathB, chunkB.error));
         const std::size_t common = std::min(chunkA.size, chunkB.size);
         if (std::memcmp(chunkA.data, chunkB.data, common) != 0) {
             const auto at = std::mismatch(chunkA.data, chunkA.data + common, chunkB.data);
-            return {CompareOutcome::Different, offset + (at.first - chunkA.data)};
+            return Compared(CompareOutcome::Different, offset + (at.first - chunkA.data));
         }
         // Chunks are full until a file ends: a shorter chunk is the end of its file.
         if (chunkA.size != chunkB.size)
-            return {CompareOutcome::Different, offset + common};
+            return Compared(CompareOutcome::Different, offset + common);
         if (common == 0)
-            return offset < length ? CompareResult{CompareOutcome::Different, offset}
-                                   : CompareResult{CompareOutcome::Equal};
+            return offset < length ? Compared(CompareOutcome::Different, offset)
+                                   : Compared(CompareOutcome::Equal);
         offset += common;
         Advance(progress, offset);
     }
@@ -215,13 +252,15 @@ FileDigestResult DigestFile(const std::string& path, bool withMd5, FileProgress*
     std::optional<Md5> md5;
     if (withMd5)
         md5.emplace();
-    ReadAhead reader(file.handle.get(), std::numeric_limits<std::uint64_t>::max());
+    ReadAhead reader(std::move(file.handle), std::numeric_limits<std::uint64_t>::max());
     for (;;) {
-        const ReadAhead::Chunk chunk = reader.Next();
-        if (Cancelled(cancel)) {
+        const std::optional<ReadAhead::Chunk> next = reader.Next(cancel);
+        // Nothing that arrives after a cancel counts.
+        if (!next || Cancelled(cancel)) {
             result.outcome = ReadOutcome::Cancelled;
             return result;
         }
+        const ReadAhead::Chunk& chunk = *next;
         if (chunk.error) {
             result.error = ReadError(path, chunk.error);
             return result;
@@ -245,30 +284,32 @@ CompareResult CompareFileBytes(const std::string& a, const std::string& b, std::
                                FileProgress* progress, const std::atomic<bool>* cancel) {
     OpenedFile fileA = OpenForReading(a);
     if (!fileA.handle)
-        return {CompareOutcome::Failed, 0, fileA.error};
+        return CompareFailed(fileA.error);
     OpenedFile fileB = OpenForReading(b);
     if (!fileB.handle)
-        return {CompareOutcome::Failed, 0, fileB.error};
-    return CompareOpened(fileA.handle.get(), a, fileB.handle.get(), b, length, progress, cancel);
+        return CompareFailed(fileB.error);
+    return CompareOpened(std::move(fileA.handle), a, std::move(fileB.handle), b, length, progress,
+                         cancel);
 }
 
-CompareResult CompareFileContent(const std::string& a, const std::string& b,
-                                 FileProgress* progress, const std::atomic<bool>* cancel) {
+CompareResult CompareFileContent(const std::string& a, const std::string& b, FileProgress* progress,
+                                 const std::atomic<bool>* cancel) {
     OpenedFile fileA = OpenForReading(a);
     if (!fileA.handle)
-        return {CompareOutcome::Failed, 0, fileA.error};
+        return CompareFailed(fileA.error);
     OpenedFile fileB = OpenForReading(b);
     if (!fileB.handle)
-        return {CompareOutcome::Failed, 0, fileB.error};
+        return CompareFailed(fileB.error);
     const std::optional<std::uint64_t> sizeA = SizeOfOpened(fileA.handle.get());
     if (!sizeA)
-        return {CompareOutcome::Failed, 0, ReadError(a, GetLastError())};
+        return CompareFailed(ReadError(a, GetLastError()));
     const std::optional<std::uint64_t> sizeB = SizeOfOpened(fileB.handle.get());
     if (!sizeB)
-        return {CompareOutcome::Failed, 0, ReadError(b, GetLastError())};
+        return CompareFailed(ReadError(b, GetLastError()));
     if (*sizeA != *sizeB)
-        return {CompareOutcome::Different, std::min(*sizeA, *sizeB)};
-    return CompareOpened(fileA.handle.get(), a, fileB.handle.get(), b, *sizeA, progress, cancel);
+        return Compared(CompareOutcome::Different, std::min(*sizeA, *sizeB));
+    return CompareOpened(std::move(fileA.handle), a, std::move(fileB.handle), b, *sizeA, progress,
+                         cancel);
 }
 
 } // namespace kelvra

@@ -9,9 +9,13 @@ namespace kelvra::patch {
 
 namespace {
 
-std::size_t HexLength(DigestKind kind) { return kind == DigestKind::Sha256 ? 64 : 32; }
+std::size_t HexLength(DigestKind kind) {
+    return kind == DigestKind::Sha256 ? 64 : 32;
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r'))
@@ -153,10 +157,10 @@ std::optional<std::string> DigestFromChecksumText(std::string_view text, DigestK
     return std::nullopt;
 }
 
-std::vector<ExpectedDigest> FindExpectedDigests(
-    std::string_view resultPath, std::string_view diffPath,
-    const std::function<bool(const std::string&)>& exists,
-    const std::function<std::optional<std::string>(const std::string&)>& read) {
+std::vector<ExpectedDigest>
+FindExpectedDigests(std::string_view resultPath, std::string_view diffPath,
+                    const std::function<bool(const std::string&)>& exists,
+                    const std::function<std::optional<std::string>(const std::string&)>& read) {
     const std::string name = FileNameOf(resultPath);
     std::vector<std::string> folders{FolderOf(diffPath)};
     if (!SamePath(folders.front(), FolderOf(resultPath)))

@@ -34,9 +34,9 @@ std::optional<std::string> DigestFromChecksumText(std::string_view text, DigestK
 // name>.md5", "SHA256SUMS" and "MD5SUMS" looked for in the diff file's folder, then in the
 // result's folder (once when they are the same). A file that cannot be read or says nothing
 // about the result is left out.
-std::vector<ExpectedDigest> FindExpectedDigests(
-    std::string_view resultPath, std::string_view diffPath,
-    const std::function<bool(const std::string&)>& exists,
-    const std::function<std::optional<std::string>(const std::string&)>& read);
+std::vector<ExpectedDigest>
+FindExpectedDigests(std::string_view resultPath, std::string_view diffPath,
+                    const std::function<bool(const std::string&)>& exists,
+                    const std::function<std::optional<std::string>(const std::string&)>& read);
 
 } // namespace kelvra::patch

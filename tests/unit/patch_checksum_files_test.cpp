@@ -32,32 +32,27 @@ TEST(DigestFromChecksumText, ReadsTheFormatsOfTheSumTools) {
         {"text mode", kShaB + "  vrel-5.0.7.iso\n", DigestKind::Sha256, false, kShaB},
         {"binary mark", kShaB + " *vrel-5.0.7.iso\n", DigestKind::Sha256, false, kShaB},
         {"no line end", kShaB + "  vrel-5.0.7.iso", DigestKind::Sha256, false, kShaB},
-        {"upper-case digits", kShaBUpper + "  vrel-5.0.7.iso\n", DigestKind::Sha256, false,
-         kShaB},
-        {"CR LF, ours second",
-         kShaA + "  vrel-5.0.6.iso\r\n" + kShaB + "  vrel-5.0.7.iso\r\n",
+        {"upper-case digits", kShaBUpper + "  vrel-5.0.7.iso\n", DigestKind::Sha256, false, kShaB},
+        {"CR LF, ours second", kShaA + "  vrel-5.0.6.iso\r\n" + kShaB + "  vrel-5.0.7.iso\r\n",
          DigestKind::Sha256, false, kShaB},
         {"comments and blank lines",
          "# SHA-256 of the release\r\n\r\n#" + kShaA + "  vrel-5.0.7.iso\n" + kShaB +
              "  vrel-5.0.7.iso\n",
          DigestKind::Sha256, false, kShaB},
         {"leading ./", kShaB + "  ./vrel-5.0.7.iso\n", DigestKind::Sha256, false, kShaB},
-        {"folder part", kShaB + "  images/5.0/vrel-5.0.7.iso\n", DigestKind::Sha256, false,
+        {"folder part", kShaB + "  images/5.0/vrel-5.0.7.iso\n", DigestKind::Sha256, false, kShaB},
+        {"Windows folder part", kShaB + " *images\\vrel-5.0.7.iso\r\n", DigestKind::Sha256, false,
          kShaB},
-        {"Windows folder part", kShaB + " *images\\vrel-5.0.7.iso\r\n", DigestKind::Sha256,
-         false, kShaB},
-        {"letter case of the name", kShaB + "  VREL-5.0.7.ISO\n", DigestKind::Sha256, false,
+        {"letter case of the name", kShaB + "  VREL-5.0.7.ISO\n", DigestKind::Sha256, false, kShaB},
+        {"escaped name", "\\" + kShaB + "  images\\\\vrel-5.0.7.iso\n", DigestKind::Sha256, false,
          kShaB},
-        {"escaped name", "\\" + kShaB + "  images\\\\vrel-5.0.7.iso\n", DigestKind::Sha256,
+        {"byte order mark", "\xEF\xBB\xBF" + kShaB + "  vrel-5.0.7.iso\r\n", DigestKind::Sha256,
          false, kShaB},
-        {"byte order mark", "\xEF\xBB\xBF" + kShaB + "  vrel-5.0.7.iso\r\n",
-         DigestKind::Sha256, false, kShaB},
         {"BSD style", "SHA256 (vrel-5.0.7.iso) = " + kShaB + "\n", DigestKind::Sha256, false,
          kShaB},
-        {"BSD style without blanks", "SHA256(vrel-5.0.7.iso)= " + kShaB + "\n",
-         DigestKind::Sha256, false, kShaB},
-        {"BSD style MD5", "MD5 (vrel-5.0.7.iso) = " + kMd5B + "\n", DigestKind::Md5, false,
-         kMd5B},
+        {"BSD style without blanks", "SHA256(vrel-5.0.7.iso)= " + kShaB + "\n", DigestKind::Sha256,
+         false, kShaB},
+        {"BSD style MD5", "MD5 (vrel-5.0.7.iso) = " + kMd5B + "\n", DigestKind::Md5, false, kMd5B},
         {"md5sum", kMd5A + "  vrel-5.0.6.iso\n" + kMd5B + "  vrel-5.0.7.iso\n", DigestKind::Md5,
          false, kMd5B},
         {"a bare digest in a file of its own", kShaB + "\r\n", DigestKind::Sha256, true, kShaB},
@@ -68,27 +63,25 @@ TEST(DigestFromChecksumText, ReadsTheFormatsOfTheSumTools) {
          kShaB},
 
         {"a list naming other files only",
-         kShaA + "  vrel-5.0.6.iso\n" + kShaB + "  vrel-5.0.7.iso.bak\n", DigestKind::Sha256,
-         false, std::nullopt},
+         kShaA + "  vrel-5.0.6.iso\n" + kShaB + "  vrel-5.0.7.iso.bak\n", DigestKind::Sha256, false,
+         std::nullopt},
         {"a bare digest in a list names nothing", kShaB + "\n", DigestKind::Sha256, false,
          std::nullopt},
         {"a file of its own with two entries for other files",
          kShaA + "  a.iso\n" + kShaB + "  b.iso\n", DigestKind::Sha256, true, std::nullopt},
         {"one digit short", kShaB.substr(1) + "  vrel-5.0.7.iso\n", DigestKind::Sha256, false,
          std::nullopt},
-        {"one digit more", kShaB + "0  vrel-5.0.7.iso\n", DigestKind::Sha256, true,
-         std::nullopt},
+        {"one digit more", kShaB + "0  vrel-5.0.7.iso\n", DigestKind::Sha256, true, std::nullopt},
         {"an MD5 in a SHA-256 file", kMd5B + "  vrel-5.0.7.iso\n", DigestKind::Sha256, true,
          std::nullopt},
         {"a SHA-256 in an MD5 file", kShaB + "  vrel-5.0.7.iso\n", DigestKind::Md5, true,
          std::nullopt},
         {"BSD SHA-256 line in an MD5 file", "SHA256 (vrel-5.0.7.iso) = " + kShaB + "\n",
          DigestKind::Md5, false, std::nullopt},
-        {"not a hex digit", kShaB.substr(1) + "g  vrel-5.0.7.iso\n", DigestKind::Sha256,
-         true, std::nullopt},
-        {"a web page saved under the name",
-         "<html><body>Not found: vrel-5.0.7.iso</body></html>\n", DigestKind::Sha256, true,
+        {"not a hex digit", kShaB.substr(1) + "g  vrel-5.0.7.iso\n", DigestKind::Sha256, true,
          std::nullopt},
+        {"a web page saved under the name", "<html><body>Not found: vrel-5.0.7.iso</body></html>\n",
+         DigestKind::Sha256, true, std::nullopt},
         {"empty", "", DigestKind::Sha256, true, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -120,7 +113,8 @@ TEST(FindExpectedDigests, LooksBesideTheDiffFileAndBesideTheResult) {
          {{DigestKind::Sha256, kShaB, "E:\\Downloads\\vrel-5.0.7.iso.sha256"},
           {DigestKind::Md5, kMd5B, "E:\\Downloads\\vrel-5.0.7.iso.md5"}}},
         {"lists naming the result",
-         {{"E:\\Downloads\\SHA256SUMS", kShaA + "  vrel-5.0.6.iso\n" + kShaB + "  vrel-5.0.7.iso\n"},
+         {{"E:\\Downloads\\SHA256SUMS",
+           kShaA + "  vrel-5.0.6.iso\n" + kShaB + "  vrel-5.0.7.iso\n"},
           {"D:\\Images\\MD5SUMS", kMd5B + "  ./vrel-5.0.7.iso\n"}},
          {{DigestKind::Sha256, kShaB, "E:\\Downloads\\SHA256SUMS"},
           {DigestKind::Md5, kMd5B, "D:\\Images\\MD5SUMS"}}},
@@ -143,7 +137,9 @@ TEST(FindExpectedDigests, LooksBesideTheDiffFileAndBesideTheResult) {
         const auto found = FindExpectedDigests(
             result, diff, [&](const std::string& path) { return c.files.count(path) > 0; },
             // at() throws for a file that is not there: only files that are there are read.
-            [&](const std::string& path) -> std::optional<std::string> { return c.files.at(path); });
+            [&](const std::string& path) -> std::optional<std::string> {
+                return c.files.at(path);
+            });
         EXPECT_EQ(found, c.expected);
     }
 }
@@ -151,8 +147,8 @@ TEST(FindExpectedDigests, LooksBesideTheDiffFileAndBesideTheResult) {
 TEST(FindExpectedDigests, OneFolderIsSearchedOnceHoweverItIsSpelled) {
     const std::map<std::string, std::string> files = {
         {"D:\\Images\\vrel-5.0.7.iso.sha256", kShaB + "\n"}};
-    for (const std::string diff : {"D:\\Images\\vrel-5.0.6-to-5.0.7.bsdiff",
-                                   "d:\\IMAGES\\vrel-5.0.6-to-5.0.7.bsdiff"}) {
+    for (const std::string diff :
+         {"D:\\Images\\vrel-5.0.6-to-5.0.7.bsdiff", "d:\\IMAGES\\vrel-5.0.6-to-5.0.7.bsdiff"}) {
         SCOPED_TRACE(diff);
         int looks = 0;
         const auto found = FindExpectedDigests(
