@@ -219,3 +219,44 @@ TEST(BurnVerdict, Messages) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kelvra::razoviv;
+
+TEST(BurnProgress, TheRecordersLastProgressLineCounts) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> progress;
+    } cases[] = {
+        {"cdrecord, redrawn with carriage returns",
+         "Track 01:    0 of  345 MB written.\rTrack 01:   12 of  345 MB written (fifo 100%) [buf  "
+         "99%]  4.0x.\r",
+         std::pair<std::uint64_t, std::uint64_t>{12, 345}},
+        {"the emulation's update line", "xorriso : UPDATE :    7 of   30 MB written (fifo  0%)\n",
+         std::pair<std::uint64_t, std::uint64_t>{7, 30}},
+        {"no progress yet", "Starting to write CD/DVD at speed 4.0 in real SAO mode\n",
+         std::nullopt},
+        {"a broken line after a good one",
+         "Track 01:   5 of  9 MB written\r of  9 MB written\rTrack 01: x of 9 MB written",
+         std::pair<std::uint64_t, std::uint64_t>{5, 9}},
+        {"an absurd count", "Track 01: 99999999999999999999 of 9 MB written", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<RecorderProgress> p = RecorderProgressOf(c.text);
+        ASSERT_EQ(p.has_value(), c.progress.has_value());
+        if (p) {
+            EXPECT_EQ(p->writtenMb, c.progress->first);
+            EXPECT_EQ(p->totalMb, c.progress->second);
+        }
+    }
+}
+
+TEST(BurnProgress, TheReadBackCoversTheImagesSectors) {
+    EXPECT_EQ(ReadcdParameters("0,1,0", 2048 * 10), "dev=0,1,0 f=- sectors=0-10");
+    EXPECT_EQ(ReadcdParameters("1,0,0", 2048 * 10 + 1), "dev=1,0,0 f=- sectors=0-11");
+}
+
+} // namespace
