@@ -41,6 +41,7 @@ void TMainForm::CreateBuildPage() {
     b.JvThreadCreateISO.OnFinish = [this] { JvThreadCreateISOFinish(); };
 
     ReadBuildInputs = [this](CreateIsoSnapshot& s) { ReadEarlierPages(s); };
+    CreateTestBootButtons();
 }
 
 } // namespace kelvra::razoviv

@@ -1,6 +1,7 @@
 // The build page's handlers: the new name, Create ISO, the worker, the timer and the verdict.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/CreateIsoBatch.h"
+#include "razoviv/build/HybridRules.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/PathText.h"
@@ -159,6 +160,7 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
     s.xcopyExe = XcopyExe;
     s.newImage = Build.JvComboEditNewISOName.FileName();
     s.rootCopyPresent = RootCopyPresent;
+    s.hybrid = PathExists(ProgramFolder() + std::string(kIsohybridExe));
     if (ReadBuildInputs)
         ReadBuildInputs(s);
     s.removals = WithReplacedFiles(
@@ -230,6 +232,7 @@ void TMainForm::JvXPButton1Click() {
         Message(Handle(), e.what(), MB_OK | MB_ICONERROR);
         return;
     }
+    TestBootImageBuilt("", false);
     CreateIsoInputs = TakeCreateIsoSnapshot();
     CreateIsoInputs.partImage = PartImageName(name, PathExists);
     Build.partImage = CreateIsoInputs.partImage;
@@ -282,7 +285,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;
     // Only a complete image takes the name, replacing the file the user agreed to lose.
-    const bool made = BuildSucceeded(log, DirectorySizeOf(part)) &&
+    const bool made = BuildSucceeded(log, DirectorySizeOf(part), CreateIsoInputs.hybrid) &&
                       MoveFileExW(Widen(part).c_str(), Widen(name).c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!made && Build.partCreated)
@@ -291,7 +294,10 @@ void TMainForm::JvThreadCreateISOFinish() {
     // A run shorter than one tick still shows what it made.
     Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
     if (made)
-        Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
+        TestBootImageBuilt(name, CreateIsoInputs.hybrid);
+    if (made)
+        Message(Handle(), BuildSuccessMessage(name, CreateIsoInputs.hybrid),
+                MB_OK | MB_ICONINFORMATION);
     else
         Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
     JvStatusBar1.SetSimpleText("Done.");

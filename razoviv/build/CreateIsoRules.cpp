@@ -1,4 +1,5 @@
 #include "CreateIsoRules.h"
+#include "HybridRules.h"
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
@@ -205,6 +206,9 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     // The verdict reads these back: the status of each tool, recorded after the tool.
     lines.emplace_back("@IF ERRORLEVEL 1 GOTO failed");
     lines.push_back("@ECHO " + std::string(kBuildSucceededLine) + log);
+    if (s.hybrid)
+        for (std::string& line : HybridStepLines(p.programFolder, p.newImageShort, s.isWinNT, s.uefi))
+            lines.push_back(std::move(line));
     lines.emplace_back("@GOTO end");
     if (!s.isWinNT) {
         lines.emplace_back(":copyfailed");
@@ -213,6 +217,9 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     }
     lines.emplace_back(":failed");
     lines.push_back("@ECHO " + std::string(kBuildFailedLine) + log);
+    if (s.hybrid)
+        for (std::string& line : HybridFailedLines())
+            lines.push_back(std::move(line));
     lines.emplace_back(":end");
     return lines;
 }
@@ -232,7 +239,8 @@ bool IsMkisofsErrorLine(std::string_view line) {
     std::string name(tool);
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name == "mkisofs" || name == "mkisofs.exe" || name == "genisoimage";
+    return name == "mkisofs" || name == "mkisofs.exe" || name == "genisoimage" ||
+           name == "isohybrid" || name == "isohybrid.exe";
 }
 
 } // namespace
@@ -250,8 +258,9 @@ std::string BuildFailureReason(std::string_view log) {
             line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
-        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine) {
-            recorded = error;
+        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine ||
+            line == kHybridSucceededLine || line == kHybridFailedLine) {
+            recorded = error.empty() && line == kHybridFailedLine ? line : error;
             error = {};
             anyRecord = true;
         } else if (IsMkisofsErrorLine(line)) {
@@ -271,7 +280,7 @@ std::string BuildFailureMessage(std::string_view image, std::string_view log) {
     return text + "Please check the CreateISO.log file for details";
 }
 
-bool BuildSucceeded(std::string_view log, long long imageSize) {
+bool BuildSucceeded(std::string_view log, long long imageSize, bool hybrid) {
     std::string_view last;
     size_t start = 0;
     while (start <= log.size()) {
@@ -280,13 +289,14 @@ bool BuildSucceeded(std::string_view log, long long imageSize) {
             log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         while (!line.empty() && line.back() == ' ')
             line.remove_suffix(1);
-        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine)
+        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine ||
+            line == kHybridSucceededLine || line == kHybridFailedLine)
             last = line;
         if (end == std::string_view::npos)
             break;
         start = end + 1;
     }
-    return last == kBuildSucceededLine && imageSize > 0;
+    return last == (hybrid ? kHybridSucceededLine : kBuildSucceededLine) && imageSize > 0;
 }
 
 } // namespace kelvra::razoviv

@@ -1,0 +1,30 @@
+#pragma once
+// The hybrid step of the image build: with isohybrid.exe beside the program, CreateISO.bat runs
+// it on the new image after mkisofs, which gives the image an MBR and a partition entry over
+// itself, so that the same file boots from a CD and from a USB stick written raw.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvra::razoviv {
+
+inline constexpr std::string_view kIsohybridExe = "isohybrid.exe";
+
+// The lines the batch file appends to CreateISO.log after isohybrid, as after mkisofs.
+inline constexpr std::string_view kHybridSucceededLine = "isohybrid.exe finished without errors.";
+inline constexpr std::string_view kHybridFailedLine = "isohybrid.exe failed.";
+inline constexpr std::string_view kHybridFailedLabel = ":hybridfailed";
+
+// isohybrid on the image (both paths as the batch file may hold them), its output and errors
+// into the log (the 95/98/ME command interpreter cannot redirect the error stream), and its
+// status recorded. uefi: the image also carries an El Torito EFI image, which the MBR then
+// points at as well. Placed after mkisofs's success record.
+std::vector<std::string> HybridStepLines(std::string_view programFolder, std::string_view image,
+                                         bool isWinNT, bool uefi);
+// The end of the batch file's failure branches: isohybrid's failure record.
+std::vector<std::string> HybridFailedLines();
+
+// The success message: which media the new image boots from.
+std::string BuildSuccessMessage(std::string_view image, bool hybrid);
+
+} // namespace kelvra::razoviv
