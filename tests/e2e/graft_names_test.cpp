@@ -3,6 +3,7 @@
 // stand in the image under their own names. A name longer than the image's Windows names can
 // hold is refused when it is added. The workspace's boot configuration, which holds the
 // options, goes when the wizard is closed.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "VrelDisc.h"
@@ -144,7 +145,7 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView box = app.WaitForMessageBox(180000);
     ASSERT_TRUE(box);
-    ASSERT_EQ(box.text, built + " successfully created...")
+    ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(built, true))
         << ReadBytes(work + "CreateISO.log").value_or("(no log)");
     ASSERT_TRUE(box.Press("OK"));
 

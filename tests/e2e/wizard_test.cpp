@@ -1,6 +1,7 @@
 // KelvraRazoviv as a user meets it: the real program in a program folder with every tool
 // beside it, walked with Next through all pages and back with Back, a screenshot of each page
 // kept in the build tree, and ended with Cancel.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "support/PrefixDrive.h"
@@ -56,7 +57,7 @@ void RunABuild(const Program& app, const Window& main, const std::string& folder
         box = app.WaitForMessageBox(120000);
         ASSERT_TRUE(box);
     }
-    EXPECT_EQ(box.text, image + " successfully created...");
+    EXPECT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(image, true));
     EXPECT_EQ(box.icon, MessageIcon::Information);
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
