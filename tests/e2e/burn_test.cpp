@@ -159,7 +159,7 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         box = app_.WaitForMessageBox(180000);
         ASSERT_TRUE(box);
     }
-    ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(built, true));
+    ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(built, false));
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     // The new image holds the source's modules and the workspace's boot configuration.

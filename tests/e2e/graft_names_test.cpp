@@ -145,7 +145,7 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView box = app.WaitForMessageBox(180000);
     ASSERT_TRUE(box);
-    ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(built, true))
+    ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(built, false))
         << ReadBytes(work + "CreateISO.log").value_or("(no log)");
     ASSERT_TRUE(box.Press("OK"));
 

@@ -6,7 +6,6 @@
 #include "WizardFixture.h"
 #include "support/PrefixDrive.h"
 #include "common/Unicode.h"
-#include "support/PrefixDrive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -73,6 +72,9 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     // The other tools only need to be there for their pages to be offered.
     ASSERT_TRUE(CopyFileTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe"),
                        folder.Path() + "Mkisofs.exe"));
+    // The new image boots from a stick written raw too.
+    ASSERT_TRUE(CopyFileTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/isohybrid.exe"),
+                           folder.Path() + "isohybrid.exe"));
     for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);

@@ -65,7 +65,8 @@ std::string QemuShellCommand(const std::string& qemu) {
     return "if [ ! -x " + qemu + " ]; then echo \"qemu-system-x86_64.exe: " + qemu +
            " is missing: install the package qemu-system-x86\"; exit 127; fi; "
            "accel=\"-accel tcg\"; "
-           "if [ -r /dev/kvm ] && [ -w /dev/kvm ]; then accel=\"-accel kvm -accel tcg\"; fi; "
+           "if [ -n \"$KELVRA_QEMU_ACCEL\" ]; then accel=\"-accel $KELVRA_QEMU_ACCEL\"; "
+           "elif [ -r /dev/kvm ] && [ -w /dev/kvm ]; then accel=\"-accel kvm -accel tcg\"; fi; "
            "exec " + qemu + " $accel \"$@\" $KELVRA_QEMU_EXTRA 2>&1";
 }
 

@@ -18,7 +18,9 @@ MapQemuArguments(const std::vector<std::string>& arguments,
 // The shell command that runs QEMU with the mapped arguments ("$@"): hardware acceleration
 // when /dev/kvm can be used (QEMU falls back to plain emulation when it still fails), plain
 // emulation otherwise; its error stream into its output, which Wine passes on; a clear line
-// when QEMU is not installed. KELVRA_QEMU_EXTRA adds options (tests: no window, a serial log).
+// when QEMU is not installed. KELVRA_QEMU_ACCEL chooses the accelerator instead (a /dev/kvm
+// that opens but cannot run the guest: tcg); KELVRA_QEMU_EXTRA adds options (tests: no
+// window, a serial log, a pid file).
 std::string QemuShellCommand(const std::string& qemu);
 
 } // namespace kelvra::bridge
