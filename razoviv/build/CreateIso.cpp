@@ -161,6 +161,7 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
     s.newImage = Build.JvComboEditNewISOName.FileName();
     s.rootCopyPresent = RootCopyPresent;
     s.hybrid = PathExists(ProgramFolder() + std::string(kIsohybridExe));
+    s.efiBootImage = EfiBootImageOf(SourceDrive, PathExists);
     if (ReadBuildInputs)
         ReadBuildInputs(s);
     s.removals = WithReplacedFiles(

@@ -31,7 +31,10 @@ struct CreateIsoSnapshot {
     // (HybridRules.h), which rewrites its first sectors. A checksum of the new image is of
     // the file after that step.
     bool hybrid = false;
-    bool uefi = false; // the hybrid MBR also points at the image's El Torito EFI image
+    // The source's El Torito EFI image, by its name in the image (boot/grub/efi.img); empty
+    // when the source boots by BIOS only. The new image gets it as a second boot entry, and
+    // the hybrid step points a partition at it.
+    std::string efiBootImage;
 };
 
 // The name mkisofs writes the image under: beside the new image, one that does not exist yet

@@ -22,6 +22,27 @@ std::vector<std::string> HybridFailedLines() {
             "@ECHO " + std::string(kHybridFailedLine) + std::string(kLog)};
 }
 
+std::string EfiBootImageOf(char sourceDrive,
+                           const std::function<bool(const std::string&)>& exists) {
+    if (sourceDrive == '\0')
+        return {};
+    const std::string root = std::string(1, sourceDrive) + ":\\";
+    if (!exists(root + "EFI\\BOOT\\BOOTX64.EFI"))
+        return {};
+    static constexpr const char* kNames[] = {"boot/grub/efi.img", "EFI/BOOT/efiboot.img",
+                                             "isolinux/efiboot.img", "images/efiboot.img",
+                                             "boot/efi.img", "efiboot.img", "efi.img"};
+    for (const char* name : kNames) {
+        std::string path = root + name;
+        for (char& c : path)
+            if (c == '/')
+                c = '\\';
+        if (exists(path))
+            return name;
+    }
+    return {};
+}
+
 std::string BuildSuccessMessage(std::string_view image, bool hybrid) {
     const std::string text = std::string(image) + " successfully created...";
     if (hybrid)

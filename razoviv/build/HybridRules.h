@@ -2,6 +2,7 @@
 // The hybrid step of the image build: with isohybrid.exe beside the program, CreateISO.bat runs
 // it on the new image after mkisofs, which gives the image an MBR and a partition entry over
 // itself, so that the same file boots from a CD and from a USB stick written raw.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ std::vector<std::string> HybridStepLines(std::string_view programFolder, std::st
                                          bool isWinNT, bool uefi);
 // The end of the batch file's failure branches: isohybrid's failure record.
 std::vector<std::string> HybridFailedLines();
+
+// The source's El Torito EFI image, when it boots by EFI too: it has EFI/BOOT/BOOTX64.EFI and
+// an EFI image under one of the names that live systems give it. Its name in the image, with
+// forward slashes; empty otherwise. exists(path) answers for a path on the source drive.
+std::string EfiBootImageOf(char sourceDrive, const std::function<bool(const std::string&)>& exists);
 
 // The success message: which media the new image boots from.
 std::string BuildSuccessMessage(std::string_view image, bool hybrid);

@@ -146,7 +146,7 @@ TEST(TestBootEndToEnd, TheHybridImageBootsAsAStickWithTheChosenOptions) {
     // A hard disk written raw: QEMU from the test, stopped by its id once the kernel spoke.
     const std::string rawSerial = folder.Path() + "raw-serial.log";
     const char* kBootRaw =
-        "qemu-system-x86_64 -accel tcg -m 256 -display none -machine graphics=off -no-reboot "
+        "qemu-system-x86_64 -accel tcg -m 256 -display none -machine graphics=off "
         "-drive file=\"$1\",format=raw,snapshot=on -serial file:\"$2\" </dev/null >/dev/null "
         "2>&1 & q=$!; "
         "timeout 120 sh -c 'until grep -q \"command line: \" \"$1\" 2>/dev/null; do "

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-CreateIsoSnapshot HybridSnapshot(bool isWinNT, bool uefi = false) {
+CreateIsoSnapshot HybridSnapshot(bool isWinNT, std::string efiBootImage = {}) {
     CreateIsoSnapshot s;
     s.isWinNT = isWinNT;
     s.sourceDrive = 'E';
     s.hybrid = true;
-    s.uefi = uefi;
+    s.efiBootImage = std::move(efiBootImage);
     return s;
 }
 
@@ -49,7 +50,7 @@ TEST(HybridBatch, IsohybridRunsOnThePartImageAfterMkisofsSucceededAndRecordsItsS
         {"NT: errors into the log too", HybridSnapshot(true),
          "\"C:\\Program Files\\Kelvra 100%%\\isohybrid.exe\" \"C:\\IMAGES\\NEW~1.ISO\" >> "
          "CreateISO.log 2>&1"},
-        {"NT, EFI image", HybridSnapshot(true, true),
+        {"NT, EFI image", HybridSnapshot(true, "boot/grub/efi.img"),
          "\"C:\\Program Files\\Kelvra 100%%\\isohybrid.exe\" -u \"C:\\IMAGES\\NEW~1.ISO\" >> "
          "CreateISO.log 2>&1"},
         // command.com knows no 2>&1.
@@ -63,7 +64,14 @@ TEST(HybridBatch, IsohybridRunsOnThePartImageAfterMkisofsSucceededAndRecordsItsS
         // The same file as without the step, with its lines in two places.
         CreateIsoSnapshot plain = c.s;
         plain.hybrid = false;
+        plain.efiBootImage.clear();
         Lines expected = Body(plain);
+        // The EFI image is the second boot entry of the new image.
+        if (!c.s.efiBootImage.empty()) {
+            const size_t at = expected[0].find("-graft-points");
+            ASSERT_NE(at, std::string::npos);
+            expected[0].insert(at, "-eltorito-alt-boot -e boot/grub/efi.img -no-emul-boot ");
+        }
         const auto success = std::find(expected.begin(), expected.end(),
                                        "@ECHO mkisofs.exe finished without errors.>> CreateISO.log");
         ASSERT_NE(success, expected.end());
@@ -75,6 +83,26 @@ TEST(HybridBatch, IsohybridRunsOnThePartImageAfterMkisofsSucceededAndRecordsItsS
                                              "@ECHO isohybrid.exe failed.>> CreateISO.log"});
         EXPECT_EQ(body, expected);
     }
+}
+
+TEST(HybridBatch, TheSourcesEfiImageIsFoundByItsLoaderAndItsName) {
+    struct Case {
+        std::set<std::string> files;
+        const char* image;
+    } cases[] = {
+        {{"E:\\EFI\\BOOT\\BOOTX64.EFI", "E:\\boot\\grub\\efi.img"}, "boot/grub/efi.img"},
+        {{"E:\\EFI\\BOOT\\BOOTX64.EFI", "E:\\EFI\\BOOT\\efiboot.img", "E:\\efi.img"},
+         "EFI/BOOT/efiboot.img"},
+        // An EFI image without the loader, or the loader without an image: BIOS only.
+        {{"E:\\boot\\grub\\efi.img"}, ""},
+        {{"E:\\EFI\\BOOT\\BOOTX64.EFI"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        auto exists = [&](const std::string& p) { return c.files.count(p) > 0; };
+        EXPECT_EQ(EfiBootImageOf('E', exists), c.image) << c.image;
+    }
+    EXPECT_EQ(EfiBootImageOf('\0', [](const std::string&) { return true; }), "");
 }
 
 TEST(HybridVerdict, TheImageIsGoodOnlyWhenEveryToolOfTheRunSucceeded) {

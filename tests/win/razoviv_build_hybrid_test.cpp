@@ -51,6 +51,32 @@ TEST(BuildHybrid, TheNewImageGetsAnMbrWithAPartitionOverItself) {
     EXPECT_TRUE(f.form->TestBoot.ButtonTestBootStick.Enabled());
 }
 
+TEST(BuildHybrid, AnEfiBootImageOfTheSourceStaysBootableInTheNewImage) {
+    BuildFixture f;
+    ASSERT_TRUE(f.Ready());
+    CopyFrom(BridgePath("isohybrid.exe"), f.program.Path() + "isohybrid.exe");
+    PutFile(f.drive->Root() + "EFI\\BOOT\\BOOTX64.EFI", "EFI loader");
+    PutFile(f.drive->Root() + "boot\\grub\\efi.img", std::string(64 * 1024, '\0'));
+    const std::string image = f.scratch.path() + "efi.iso";
+    f.RunBuild(image);
+    ASSERT_EQ(f.LastMessage(), razoviv::BuildSuccessMessage(image, true));
+
+    // Two boot entries, the second the source's EFI image; for a stick, a GPT and an MBR
+    // partition of the EFI type beside the one over the image.
+    const std::string report =
+        UnixOutput("xorriso -indev '" + UnixPathOf(image) + "' -report_el_torito plain", f.scratch);
+    EXPECT_NE(report.find("El Torito img path :   2  /boot/grub/efi.img"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("UEFI"), std::string::npos) << report;
+    const std::string data = ReadBytes(image).value_or("");
+    EXPECT_EQ(Bytes(data, 512, 8), "EFI PART");
+    EXPECT_EQ(Bytes(data, 446 + 16 + 4, 1), "\xEF");
+    EXPECT_NE(ReadBytes(f.form->CreateIsoBatchFile).value_or("").find(" -eltorito-alt-boot -e "
+                                                                      "boot/grub/efi.img "
+                                                                      "-no-emul-boot "),
+              std::string::npos);
+}
+
 TEST(BuildHybrid, AFailedIsohybridFailsTheBuildWithItsReasonAndKeepsTheOldFile) {
     BuildFixture f;
     ASSERT_TRUE(f.Ready());
