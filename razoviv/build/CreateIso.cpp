@@ -294,13 +294,13 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.partImage.clear();
     // A run shorter than one tick still shows what it made.
     Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
-    if (made)
+    if (made) {
         TestBootImageBuilt(name, CreateIsoInputs.hybrid);
-    if (made)
         Message(Handle(), BuildSuccessMessage(name, CreateIsoInputs.hybrid),
                 MB_OK | MB_ICONINFORMATION);
-    else
+    } else {
         Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
+    }
     JvStatusBar1.SetSimpleText("Done.");
     // Whatever tools follow: the wizard greys Next itself when no page after this one is
     // enabled, and a stick-only set-up must reach the stick page.

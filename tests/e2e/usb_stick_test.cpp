@@ -465,7 +465,8 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
             box = w.app.WaitForMessageBox(180000);
             ASSERT_TRUE(box);
         }
-        ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(image, false));
+        // The program folder has every bridge, isohybrid.exe too.
+        ASSERT_EQ(box.text, kelvra::razoviv::BuildSuccessMessage(image, true));
         ASSERT_TRUE(box.Press("OK"));
         ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     };
