@@ -190,8 +190,7 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
         "-b isolinux.bin -c isolinux.boot " +
         (s.efiBootImage.empty() ? std::string()
                                 : "-eltorito-alt-boot -e " + s.efiBootImage + " -no-emul-boot ") +
-        "-graft-points -path-list=" +
-        QuoteBatchPath(p.includeListFile) + " " +
+        "-graft-points -path-list=" + QuoteBatchPath(p.includeListFile) + " " +
         "-exclude-list=" + QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
     const std::string log = ">> CreateISO.log";
     if (s.isWinNT) {
@@ -210,8 +209,8 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     lines.emplace_back("@IF ERRORLEVEL 1 GOTO failed");
     lines.push_back("@ECHO " + std::string(kBuildSucceededLine) + log);
     if (s.hybrid)
-        for (std::string& line : HybridStepLines(p.programFolder, p.newImageShort, s.isWinNT,
-                                                     !s.efiBootImage.empty()))
+        for (std::string& line :
+             HybridStepLines(p.programFolder, p.newImageShort, s.isWinNT, !s.efiBootImage.empty()))
             lines.push_back(std::move(line));
     lines.emplace_back("@GOTO end");
     if (!s.isWinNT) {

@@ -10,9 +10,10 @@ constexpr std::string_view kLog = ">> CreateISO.log";
 
 std::vector<std::string> HybridStepLines(std::string_view programFolder, std::string_view image,
                                          bool isWinNT, bool uefi) {
-    const std::string run = QuoteBatchPath(std::string(programFolder) + std::string(kIsohybridExe)) +
-                            (uefi ? " -u " : " ") + QuoteBatchPath(std::string(image)) + " " +
-                            std::string(kLog) + (isWinNT ? " 2>&1" : "");
+    const std::string run =
+        QuoteBatchPath(std::string(programFolder) + std::string(kIsohybridExe)) +
+        (uefi ? " -u " : " ") + QuoteBatchPath(std::string(image)) + " " + std::string(kLog) +
+        (isWinNT ? " 2>&1" : "");
     return {run, "@IF ERRORLEVEL 1 GOTO " + std::string(kHybridFailedLabel.substr(1)),
             "@ECHO " + std::string(kHybridSucceededLine) + std::string(kLog)};
 }
@@ -29,9 +30,13 @@ std::string EfiBootImageOf(char sourceDrive,
     const std::string root = std::string(1, sourceDrive) + ":\\";
     if (!exists(root + "EFI\\BOOT\\BOOTX64.EFI"))
         return {};
-    static constexpr const char* kNames[] = {"boot/grub/efi.img", "EFI/BOOT/efiboot.img",
-                                             "isolinux/efiboot.img", "images/efiboot.img",
-                                             "boot/efi.img", "efiboot.img", "efi.img"};
+    static constexpr const char* kNames[] = {"boot/grub/efi.img",
+                                             "EFI/BOOT/efiboot.img",
+                                             "isolinux/efiboot.img",
+                                             "images/efiboot.img",
+                                             "boot/efi.img",
+                                             "efiboot.img",
+                                             "efi.img"};
     for (const char* name : kNames) {
         std::string path = root + name;
         for (char& c : path)

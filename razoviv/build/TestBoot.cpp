@@ -36,8 +36,9 @@ std::optional<std::string> FindQemu(const std::string& programFolder) {
 Handle StartMachine(const std::string& program, const std::string& parameters,
                     const std::string& logFile) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    Handle log(CreateFileW(Widen(logFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                           &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle log(CreateFileW(Widen(logFile).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_DELETE, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!log)
         ThrowLastError("Cannot create " + logFile);
     Handle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -95,7 +96,7 @@ void TMainForm::TestBootImageBuilt(const std::string& image, bool hybrid) {
                                   "from its CD drive"
                                 : missing;
     const std::string stick =
-        !qemu     ? missing
+        !qemu    ? missing
         : hybrid ? "Start a virtual machine (QEMU, 1 GiB) that boots the new image as a USB "
                    "stick written raw"
                  : "Only an image made hybrid by isohybrid.exe boots from a stick";

@@ -57,8 +57,8 @@ std::string TestBootParameters(std::string_view image, bool stick) {
 }
 
 std::string QemuMissingText(std::string_view programFolder, std::string_view programFiles) {
-    std::string text = "Test boot needs QEMU: put " + std::string(kQemuExe) + " beside the program (" +
-                       Folder(programFolder) + ")";
+    std::string text = "Test boot needs QEMU: put " + std::string(kQemuExe) +
+                       " beside the program (" + Folder(programFolder) + ")";
     if (!programFiles.empty())
         text += " or install QEMU for Windows into " + Folder(programFiles) + "qemu";
     return text + ".";
@@ -82,7 +82,8 @@ std::string LastOutputLine(std::string_view output) {
 }
 
 std::string TestBootFailedMessage(std::string_view image, std::string_view output) {
-    std::string text = "The test machine for " + std::string(image) + " did not start or ended at once.";
+    std::string text =
+        "The test machine for " + std::string(image) + " did not start or ended at once.";
     if (const std::string line = LastOutputLine(output); !line.empty())
         text += "\r\n" + line;
     return text;

@@ -1,9 +1,9 @@
 // The new image boots: built by the real wizard from the sample image with isohybrid beside it,
-// it carries an MBR with a partition over itself; QEMU booting it as a hard disk (a stick
-// written raw) reaches the kernel with the options chosen on "Modify boot options"; and the
-// wizard's "Test boot as a stick" starts the QEMU bridge on it, which boots the same way and
-// outlives the wizard's close. QEMU runs without a window, its console on a serial log, and is
-// stopped by the test by its process id once the kernel has shown its command line.
+// it carries an MBR with a partition over itself, and the wizard's "Test boot as a stick"
+// starts the QEMU bridge on it, which boots it as a USB disk written raw up to the kernel with
+// the options chosen on "Modify boot options", and outlives the wizard's close. QEMU runs without a
+// window, its console on a serial log, and is stopped by the test by its process id once the kernel
+// has shown its command line.
 #include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "VrelDisc.h"
@@ -37,11 +37,22 @@ bool ReachedKernelWith(const std::string& log, const std::string& options) {
     return at != std::string::npos && text.find(options, at) != std::string::npos;
 }
 
+// Ends the QEMU whose id is in the pid file, when there is one: exactly the machine of the test.
+struct StopMachine {
+    std::string pidFile;
+    ~StopMachine() {
+        const std::string pid = ReadBytes(pidFile).value_or("");
+        if (!pid.empty())
+            RunUnix("/bin/sh", {"-c", "kill \"$1\"", "kill", pid.substr(0, pid.find('\n'))});
+    }
+};
+
 Window EditInGroup(const Window& page, const std::string& group) {
     const RECT box = page.Find("Button", group).ScreenRect();
     for (const Window& edit : page.Children("Edit")) {
         const RECT r = edit.ScreenRect();
-        if (r.left >= box.left && r.right <= box.right && r.top >= box.top && r.bottom <= box.bottom)
+        if (r.left >= box.left && r.right <= box.right && r.top >= box.top &&
+            r.bottom <= box.bottom)
             return edit;
     }
     return Window();
@@ -50,9 +61,8 @@ Window EditInGroup(const Window& page, const std::string& group) {
 TEST(TestBootEndToEnd, TheHybridImageBootsAsAStickWithTheChosenOptions) {
     ScratchFolder folder("kelvra-e2e-testboot");
     const std::string exe = folder.Path() + "KelvraRazoviv.exe";
-    ASSERT_TRUE(AssembleProgramFolder(folder.Path(),
-                                      {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE",
-                                       "isohybrid.exe", "qemu-system-x86_64.exe"}));
+    ASSERT_TRUE(AssembleProgramFolder(folder.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE",
+                                                      "isohybrid.exe", "qemu-system-x86_64.exe"}));
     FileDiskDriverStandIn driver;
     ASSERT_TRUE(driver.Ready());
     struct Cleanup {
@@ -143,22 +153,6 @@ TEST(TestBootEndToEnd, TheHybridImageBootsAsAStickWithTheChosenOptions) {
               std::string::npos)
         << cfgText;
 
-    // A hard disk written raw: QEMU from the test, stopped by its id once the kernel spoke.
-    const std::string rawSerial = folder.Path() + "raw-serial.log";
-    const char* kBootRaw =
-        "qemu-system-x86_64 -accel tcg -m 256 -display none -machine graphics=off "
-        "-drive file=\"$1\",format=raw,snapshot=on -serial file:\"$2\" </dev/null >/dev/null "
-        "2>&1 & q=$!; "
-        "timeout 120 sh -c 'until grep -q \"command line: \" \"$1\" 2>/dev/null; do "
-        "kill -0 \"$2\" || exit 1; sleep 0.1; done' wait \"$2\" \"$q\"; "
-        "echo waited=$? >\"$2.trace\"; kill $q; wait $q; echo qemu=$? >>\"$2.trace\"; exit 0";
-    ASSERT_EQ(RunUnix("/bin/sh", {"-c", kBootRaw, "boot", UnixPath(built), UnixPath(rawSerial)},
-                      180000),
-              0);
-    EXPECT_TRUE(ReachedKernelWith(rawSerial, "rw nosound kelvra-e2e"))
-        << SerialText(rawSerial) << ReadBytes(rawSerial + ".trace").value_or("");
-    EXPECT_NE(SerialText(rawSerial).find("Booting from Hard Disk"), std::string::npos);
-
     // "Test boot as a stick": the bridge's QEMU boots the image as a USB disk.
     Window stick = main.Find("Button", "Test boot as a stick", 0);
     ASSERT_TRUE(stick);
@@ -166,17 +160,12 @@ TEST(TestBootEndToEnd, TheHybridImageBootsAsAStickWithTheChosenOptions) {
     RedrawWindow(main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(SaveScreenshot(main, kScreenshots + "test-boot-06-built.png"));
     ASSERT_TRUE(stick.Click());
-    struct StopMachine {
-        std::string pidFile;
-        ~StopMachine() {
-            const std::string pid = ReadBytes(pidFile).value_or("");
-            if (!pid.empty())
-                RunUnix("/bin/sh", {"-c", "kill \"$1\"", "kill", pid.substr(0, pid.find('\n'))});
-        }
-    } stopMachine{pidFile};
-    ASSERT_TRUE(WaitFor([&] { return ReachedKernelWith(serial, "rw nosound kelvra-e2e"); },
-                        180000, 200))
+    StopMachine stopMachine{pidFile};
+    ASSERT_TRUE(
+        WaitFor([&] { return ReachedKernelWith(serial, "rw nosound kelvra-e2e"); }, 180000, 200))
         << SerialText(serial);
+    // SeaBIOS boots a USB disk as a hard disk: the MBR that isohybrid wrote started it.
+    EXPECT_NE(SerialText(serial).find("Booting from Hard Disk"), std::string::npos);
     const std::string pid = ReadBytes(pidFile).value_or("");
     ASSERT_FALSE(pid.empty());
     EXPECT_TRUE(app.Dialogs().empty());

@@ -38,8 +38,8 @@ TEST(QemuBridge, TranslatesTheImageAndLeavesTheRest) {
           "usb-storage,drive=stick"}},
         {{"-drive", "if=none,id=stick,format=raw,snapshot=on,file=D:\\x.iso"},
          {"-drive", "if=none,id=stick,format=raw,snapshot=on,file=/media/d/x.iso"}},
-        {{"-cdrom", "D:\\x.iso", "-hda", "D:\\y.img"}, {"-cdrom", "/media/d/x.iso", "-hda",
-                                                        "/media/d/y.img"}},
+        {{"-cdrom", "D:\\x.iso", "-hda", "D:\\y.img"},
+         {"-cdrom", "/media/d/x.iso", "-hda", "/media/d/y.img"}},
         // A -drive without a file, and an option at the end without its value.
         {{"-drive", "if=none,id=empty", "-drive"}, {"-drive", "if=none,id=empty", "-drive"}},
     };

@@ -72,8 +72,9 @@ TEST(HybridBatch, IsohybridRunsOnThePartImageAfterMkisofsSucceededAndRecordsItsS
             ASSERT_NE(at, std::string::npos);
             expected[0].insert(at, "-eltorito-alt-boot -e boot/grub/efi.img -no-emul-boot ");
         }
-        const auto success = std::find(expected.begin(), expected.end(),
-                                       "@ECHO mkisofs.exe finished without errors.>> CreateISO.log");
+        const auto success =
+            std::find(expected.begin(), expected.end(),
+                      "@ECHO mkisofs.exe finished without errors.>> CreateISO.log");
         ASSERT_NE(success, expected.end());
         expected.insert(success + 1,
                         {c.run, "@IF ERRORLEVEL 1 GOTO hybridfailed",

@@ -19,8 +19,7 @@ namespace {
 
 // The last append line of the workspace's isolinux.cfg.
 std::string WrittenLine(const std::string& path) {
-    const std::vector<std::string> lines =
-        razoviv::SplitConfigLines(ReadBytes(path).value_or(""));
+    const std::vector<std::string> lines = razoviv::SplitConfigLines(ReadBytes(path).value_or(""));
     return razoviv::LastAppendLine(lines);
 }
 

@@ -33,7 +33,7 @@ TEST(BuildHybrid, TheNewImageGetsAnMbrWithAPartitionOverItself) {
     const std::string entry = Bytes(data, 446, 16);
     ASSERT_EQ(entry.size(), 16u);
     EXPECT_EQ(static_cast<unsigned char>(entry[0]), 0x80u); // active
-    EXPECT_NE(entry[4], '\0');                                // a partition type
+    EXPECT_NE(entry[4], '\0');                              // a partition type
     auto le32 = [&](size_t at) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(entry[at])) |
                static_cast<std::uint32_t>(static_cast<unsigned char>(entry[at + 1])) << 8 |
@@ -71,9 +71,11 @@ TEST(BuildHybrid, AnEfiBootImageOfTheSourceStaysBootableInTheNewImage) {
     const std::string data = ReadBytes(image).value_or("");
     EXPECT_EQ(Bytes(data, 512, 8), "EFI PART");
     EXPECT_EQ(Bytes(data, 446 + 16 + 4, 1), "\xEF");
-    EXPECT_NE(ReadBytes(f.form->CreateIsoBatchFile).value_or("").find(" -eltorito-alt-boot -e "
-                                                                      "boot/grub/efi.img "
-                                                                      "-no-emul-boot "),
+    EXPECT_NE(ReadBytes(f.form->CreateIsoBatchFile)
+                  .value_or("")
+                  .find(" -eltorito-alt-boot -e "
+                        "boot/grub/efi.img "
+                        "-no-emul-boot "),
               std::string::npos);
 }
 

@@ -121,10 +121,9 @@ TEST_F(TestBootTest, StartsTheMachineOnTheImageAndTheWizardsCloseLeavesItRunning
     std::string file;
     for (char c : image)
         file += c == ',' ? std::string(",,") : std::string(1, c);
-    EXPECT_EQ(starts[0].args,
-              (std::vector<std::string>{"-name", "Kelvra test boot: My new,, image.iso", "-m",
-                                        "1024", "-boot", "d", "-drive",
-                                        "media=cdrom,readonly=on,file=" + file}));
+    EXPECT_EQ(starts[0].args, (std::vector<std::string>{
+                                  "-name", "Kelvra test boot: My new,, image.iso", "-m", "1024",
+                                  "-boot", "d", "-drive", "media=cdrom,readonly=on,file=" + file}));
     EXPECT_EQ(starts[1].args,
               (std::vector<std::string>{"-name", "Kelvra test boot: My new,, image.iso", "-m",
                                         "1024", "-device", "qemu-xhci", "-drive",

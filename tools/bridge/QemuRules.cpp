@@ -67,7 +67,8 @@ std::string QemuShellCommand(const std::string& qemu) {
            "accel=\"-accel tcg\"; "
            "if [ -n \"$KELVRA_QEMU_ACCEL\" ]; then accel=\"-accel $KELVRA_QEMU_ACCEL\"; "
            "elif [ -r /dev/kvm ] && [ -w /dev/kvm ]; then accel=\"-accel kvm -accel tcg\"; fi; "
-           "exec " + qemu + " $accel \"$@\" $KELVRA_QEMU_EXTRA 2>&1";
+           "exec " +
+           qemu + " $accel \"$@\" $KELVRA_QEMU_EXTRA 2>&1";
 }
 
 } // namespace kelvra::bridge
