@@ -4,6 +4,7 @@
 #include "common/Handle.h"
 #include "razoviv/build/BuildPage.h"
 #include "razoviv/build/CreateIsoRules.h"
+#include "razoviv/build/TestBoot.h"
 #include "razoviv/burn/BurnPage.h"
 #include "razoviv/customise/BootOptionsPage.h"
 #include "razoviv/customise/ModulesPages.h"
@@ -190,6 +191,15 @@ class TMainForm : public ui::Form {
     // The close request, after the tools have ended: a running build's part image goes.
     void DiscardRunningBuild();
 
+    // ---- build: test boot of the new image (build/TestBoot.cpp)
+    // After a build: the image it made (empty: none, or a build runs), and whether it is
+    // hybrid; enables the buttons and sets their hints.
+    void TestBootImageBuilt(const std::string& image, bool hybrid);
+    // Starts QEMU on the image, from its CD drive or (stick) as a USB disk.
+    void TestBootClick(bool stick);
+    void TimerTestBootTimer();
+    TestBootState TestBoot;
+
     // ---- burn: recorders and the burn run (burn/)
     // Scans for recorders and adds them to the recorder list; true when one was found.
     bool FillRecorderList();
@@ -290,6 +300,7 @@ class TMainForm : public ui::Form {
     void CreateModulesPages();    // customise/ModulesPages.cpp
     void CreateBootOptionsPage(); // customise/BootOptionsPage.cpp
     void CreateBuildPage();       // build/BuildPage.cpp
+    void CreateTestBootButtons(); // build/TestBoot.cpp (build page and last page)
     void CreateBurnPage();        // burn/BurnPage.cpp
     void CreateUsbPage();         // usb/UsbPage.cpp
 

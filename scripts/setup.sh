@@ -5,7 +5,8 @@ packages=(cmake g++ make googletest
     g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
     wine64 wine xvfb xauth x11-utils imagemagick
     genisoimage xorriso isolinux syslinux-common bsdiff
-    fuse3 fuseiso fusefat cdrskin syslinux mtools dosfstools ccache)
+    fuse3 fuseiso fusefat cdrskin syslinux mtools dosfstools ccache
+    syslinux-utils qemu-system-x86 qemu-system-gui)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

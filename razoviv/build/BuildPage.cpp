@@ -46,6 +46,7 @@ void TMainForm::CreateBuildPage() {
     b.run.OnDiscard = [this] { DiscardRunningBuild(); };
 
     ReadBuildInputs = [this](CreateIsoSnapshot& s) { ReadEarlierPages(s); };
+    CreateTestBootButtons();
 }
 
 } // namespace kelvra::razoviv

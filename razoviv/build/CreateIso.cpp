@@ -1,6 +1,7 @@
 // The build page's handlers: the new name, Create ISO, the worker, the timer and the verdict.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/CreateIsoBatch.h"
+#include "razoviv/build/HybridRules.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/PathText.h"
@@ -163,6 +164,8 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
     s.xcopyExe = XcopyExe;
     s.newImage = Build.JvComboEditNewISOName.FileName();
     s.rootCopyPresent = RootCopyPresent;
+    s.hybrid = PathExists(ProgramFolder() + std::string(kIsohybridExe));
+    s.efiBootImage = EfiBootImageOf(SourceDrive, PathExists);
     if (ReadBuildInputs)
         ReadBuildInputs(s);
     s.removals = WithReplacedFiles(
@@ -233,6 +236,7 @@ void TMainForm::JvXPButton1Click() {
         return;
     }
     Build.estimate = estimate;
+    TestBootImageBuilt("", false);
     CreateIsoInputs = TakeCreateIsoSnapshot();
     CreateIsoInputs.partImage = PartImageName(name, PathExists);
     Build.partImage = CreateIsoInputs.partImage;
@@ -255,6 +259,9 @@ void TMainForm::JvThreadCreateISOExecute() {
         ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
         digest = hash.Finish();
     }
+    // isohybrid has written the image's first sectors (and maybe its end) after mkisofs.
+    if (CreateIsoInputs.hybrid)
+        digest.reset();
     if (!digest && !Build.run.Cancelled() && DirectorySizeOf(part) > 0) {
         // The image could not be followed to its end: read once more, with progress.
         Build.run.BeginVerifying();
@@ -323,7 +330,7 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.MemoCreateISO.SetLogText(ToolOutputAsUtf8(log));
     const std::string name = CreateIsoInputs.newImage;
     // Only a complete image takes the name, replacing the file the user agreed to lose.
-    const bool made = BuildSucceeded(log, DirectorySizeOf(part)) &&
+    const bool made = BuildSucceeded(log, DirectorySizeOf(part), CreateIsoInputs.hybrid) &&
                       MoveFileExW(Widen(part).c_str(), Widen(name).c_str(),
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!made && Build.partCreated)
@@ -331,11 +338,13 @@ void TMainForm::JvThreadCreateISOFinish() {
     Build.partImage.clear();
     // A run shorter than one tick still shows what it made.
     Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
-    if (made)
-        Message(Handle(), name + " successfully created..." + ChecksumNote(name),
+    if (made) {
+        TestBootImageBuilt(name, CreateIsoInputs.hybrid);
+        Message(Handle(), BuildSuccessMessage(name, CreateIsoInputs.hybrid) + ChecksumNote(name),
                 MB_OK | MB_ICONINFORMATION);
-    else
+    } else {
         Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
+    }
     JvStatusBar1.SetSimpleText("Done.");
     // Whatever tools follow: the wizard greys Next itself when no page after this one is
     // enabled, and a stick-only set-up must reach the stick page.

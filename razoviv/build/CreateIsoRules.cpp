@@ -1,4 +1,5 @@
 #include "CreateIsoRules.h"
+#include "HybridRules.h"
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
@@ -187,8 +188,10 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
         QuoteBatchPath(p.programFolder + "mkisofs.exe") +
         " -log-file CreateISO.log -v -J -R -D -o " + QuoteBatchPath(p.newImageShort) + " " +
         "-V Kelvra -A Kelvra -no-emul-boot -boot-info-table -boot-load-size 4 " +
-        "-b isolinux.bin -c isolinux.boot -graft-points -path-list=" +
-        QuoteBatchPath(p.includeListFile) + " " +
+        "-b isolinux.bin -c isolinux.boot " +
+        (s.efiBootImage.empty() ? std::string()
+                                : "-eltorito-alt-boot -e " + s.efiBootImage + " -no-emul-boot ") +
+        "-graft-points -path-list=" + QuoteBatchPath(p.includeListFile) + " " +
         "-exclude-list=" + QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
     if (s.isWinNT) {
         lines.push_back(mkisofs);
@@ -207,7 +210,13 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
     // The verdict reads these back.
     for (std::string& line : StatusRecordLines(kMkisofsTool, "CreateISO.log"))
         lines.push_back(std::move(line));
-    if (!s.isWinNT)
+    if (s.hybrid) {
+        lines.emplace_back("@IF ERRORLEVEL 1 GOTO end");
+        for (std::string& line :
+             HybridStepLines(p.programFolder, p.newImageShort, s.isWinNT, !s.efiBootImage.empty()))
+            lines.push_back(std::move(line));
+    }
+    if (!s.isWinNT || s.hybrid)
         lines.emplace_back(":end");
     return lines;
 }
@@ -227,7 +236,8 @@ bool IsMkisofsErrorLine(std::string_view line) {
     std::string name(tool);
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name == "mkisofs" || name == "mkisofs.exe" || name == "genisoimage";
+    return name == "mkisofs" || name == "mkisofs.exe" || name == "genisoimage" ||
+           name == "isohybrid" || name == "isohybrid.exe";
 }
 
 } // namespace
@@ -246,7 +256,11 @@ std::string BuildFailureReason(std::string_view log) {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
         if (IsStatusLine(line)) {
-            recorded = error;
+            // A failed isohybrid that said nothing is named by its record: never a silent
+            // "bootable".
+            recorded = error.empty() && line == StatusLine(kIsohybridTool, false)
+                           ? std::string_view(kIsohybridFailedReason)
+                           : error;
             error = {};
             anyRecord = true;
         } else if (IsMkisofsErrorLine(line)) {
@@ -266,8 +280,10 @@ std::string BuildFailureMessage(std::string_view image, std::string_view log) {
     return text + "Please check the CreateISO.log file for details";
 }
 
-bool BuildSucceeded(std::string_view log, long long imageSize) {
+bool BuildSucceeded(std::string_view log, long long imageSize, bool hybrid) {
     // mkisofs starts its log anew, so the copy's record survives only when the copy failed.
+    if (hybrid)
+        return ToolsSucceeded(log, {kMkisofsTool, kIsohybridTool}) && imageSize > 0;
     return ToolsSucceeded(log, {kMkisofsTool}) && imageSize > 0;
 }
 

@@ -27,6 +27,14 @@ struct CreateIsoSnapshot {
     std::string wallpaper;
     std::vector<std::string> modules, optional, extra; // local files to add
     std::vector<std::string> removals;                 // installed modules on the source drive
+    // isohybrid.exe lies beside the program: after mkisofs the batch makes the image hybrid
+    // (HybridRules.h), which rewrites its first sectors. A checksum of the new image is of
+    // the file after that step.
+    bool hybrid = false;
+    // The source's El Torito EFI image, by its name in the image (boot/grub/efi.img); empty
+    // when the source boots by BIOS only. The new image gets it as a second boot entry, and
+    // the hybrid step points a partition at it.
+    std::string efiBootImage;
 };
 
 // The name mkisofs writes the image under: beside the new image, one that does not exist yet
@@ -82,10 +90,13 @@ inline constexpr std::string_view kCopyTool = "xcopy";
 
 // A build succeeded when the batch file recorded mkisofs's status as zero (its last record in
 // the log says so) and the new image holds data.
-bool BuildSucceeded(std::string_view log, long long imageSize);
+// With the hybrid step, isohybrid's status is the last record and must be zero as well.
+bool BuildSucceeded(std::string_view log, long long imageSize, bool hybrid = false);
 
 // Why mkisofs stopped, as it said it: its last error line ("mkisofs: ...", "genisoimage: ...",
 // also after the tool's path) before the batch file's own lines; empty when it wrote none.
+// The same for isohybrid ("isohybrid: ..."); a failed isohybrid that said nothing gives its
+// failure record, so that the message never lets the image pass for bootable from a stick.
 std::string BuildFailureReason(std::string_view log);
 // "Couldn't create <image>." with the reason on a line of its own, when there is one, and the
 // hint to the log.

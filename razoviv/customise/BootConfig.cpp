@@ -67,6 +67,8 @@ char TMainForm::SourceTreeDrive() {
 
 bool TMainForm::LoadBootConfig(char drive) {
     OriginalAppendLine.clear();
+    BootOptions.configLines.clear();
+    BootOptions.configRead = false;
     if (PathExists(BootConfigFile)) {
         ClearReadOnly(BootConfigFile);
         DeleteFileW(Widen(BootConfigFile).c_str());
@@ -85,7 +87,10 @@ bool TMainForm::LoadBootConfig(char drive) {
         ShowError(*this, "Couldn't copy the Isolinux.cfg file..");
         return false;
     }
-    OriginalAppendLine = LastAppendLine(SplitConfigLines(FromAnsi(bytes)));
+    BootOptions.configLines = SplitConfigLines(FromAnsi(bytes));
+    BootOptions.configRead = true;
+    OriginalAppendLine = LastAppendLine(BootOptions.configLines);
+    UpdateBootLinePreview(*this);
     return true;
 }
 
@@ -124,19 +129,24 @@ void PresetBootOptions(TMainForm& form, const std::string& appendLine) {
     b.JvEditCustom.SetText(CustomTextFromAppendLine(appendLine));
 }
 
-std::string TMainForm::BuildBootOptions() {
-    const BootOptionsPage& b = BootOptions;
+BootChoices CurrentBootChoices(const TMainForm& form) {
+    const BootOptionsPage& b = form.BootOptions;
     BootChoices c;
     c.xorg = b.JvRadioGroupXOrg.ItemIndex();
     for (const PlainOptionBox& row : PlainOptionBoxes())
         c.plain.Set(row.word, (b.*row.box).Checked());
     c.webconfigAsk = b.CheckBoxAsk.Checked();
     c.webconfigPassword = b.CheckBoxWebconfigPassword.Checked();
-    c.webconfigPasswordText = WebconfigPassword;
+    c.webconfigPasswordText = form.WebconfigPassword;
     c.rootAsk = b.CheckBoxRootPasswordAsk.Checked();
     c.rootPassword = b.CheckBoxRootPassWord.Checked();
-    c.rootPasswordText = RootPassword;
+    c.rootPasswordText = form.RootPassword;
     c.custom = b.JvEditCustom.Text();
+    return c;
+}
+
+std::string TMainForm::BuildBootOptions() {
+    BootChoices c = CurrentBootChoices(*this);
     std::string options = BuildBootOptionsText(c);
     SecureZeroMemory(c.webconfigPasswordText.data(), c.webconfigPasswordText.size());
     SecureZeroMemory(c.rootPasswordText.data(), c.rootPasswordText.size());

@@ -193,16 +193,19 @@ std::string LastAppendLine(const std::vector<std::string>& lines) {
     return last;
 }
 
+std::string RewriteBootConfigLine(std::string_view line, std::string_view options) {
+    std::string kept(line.substr(0, std::min(line.size(), FindIgnoringCase(line, " rw"))));
+    if (Contains(line, "append"))
+        kept += " rw " + std::string(options);
+    return kept;
+}
+
 std::vector<std::string> RewriteBootConfig(const std::vector<std::string>& lines,
                                            std::string_view options) {
     std::vector<std::string> out;
     out.reserve(lines.size());
-    for (const std::string& line : lines) {
-        std::string kept = line.substr(0, std::min(line.size(), FindIgnoringCase(line, " rw")));
-        if (Contains(line, "append"))
-            kept += " rw " + std::string(options);
-        out.push_back(std::move(kept));
-    }
+    for (const std::string& line : lines)
+        out.push_back(RewriteBootConfigLine(line, options));
     return out;
 }
 

@@ -93,6 +93,8 @@ std::string LastAppendLine(const std::vector<std::string>& lines);
 // options instead of adding to them.
 std::vector<std::string> RewriteBootConfig(const std::vector<std::string>& lines,
                                            std::string_view options);
+// One line of that rewrite; the boot line preview shows what it makes of the last append line.
+std::string RewriteBootConfigLine(std::string_view line, std::string_view options);
 
 // The stick's form: "boot/" is taken out of every line, as syslinux reads the files from the
 // stick's root. A stick made from an image with .img modules (dkImgModules) must be told to look for its

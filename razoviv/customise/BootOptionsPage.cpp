@@ -135,7 +135,7 @@ void TMainForm::CreateBootOptionsPage() {
     b.CheckBoxWebconfigPassword.OnClick = [this] { CheckBoxWebconfigPasswordClick(); };
     b.CheckBoxRootPasswordAsk.OnClick = [this] { CheckBoxRootPasswordAskClick(); };
     b.CheckBoxRootPassWord.OnClick = [this] { CheckBoxRootPassWordClick(); };
-
+    CreateBootLinePreview(*this);
 
     // The password dialog comes after the main window, which owns it while it shows.
     WebconfigPasswordForm.Initialize();

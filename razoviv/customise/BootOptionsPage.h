@@ -7,10 +7,13 @@
 #include "ui/FileNameEdit.h"
 #include "ui/FolderEdit.h"
 #include "ui/GroupBox.h"
+#include "ui/Label.h"
 #include "ui/RadioGroup.h"
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelvra::razoviv {
 
@@ -33,6 +36,13 @@ struct BootOptionsPage {
     ui::FileNameEdit JvFilenameEditWallpaper;
     ui::GroupBox JvGroupBox17; // "MyRootcopy folder"
     ui::FolderEdit JvDirectoryRootCopy;
+    // The append line that leaving the page writes, as the options stand (BootLinePreview.cpp).
+    ui::GroupBox GroupBoxBootLine;
+    ui::Edit EditBootLine; // read-only
+    ui::Label LabelBootLineNote;
+    // The workspace copy of isolinux.cfg as read from the source; empty before that.
+    std::vector<std::string> configLines;
+    bool configRead = false;
 };
 
 // The check box of each plain boot option (the rules' table gives its word's place in the

@@ -1,11 +1,19 @@
 #pragma once
 // Shared by the files of the "Modify boot options" page; not used elsewhere.
 #include "razoviv/RazovivMainForm.h"
+#include "razoviv/customise/BootConfigRules.h"
 
 #include <string>
 
 namespace kelvra::razoviv {
 
+// The page's choices as the option string is built from them: the boxes, the group, the
+// custom text and the stored passwords.
+BootChoices CurrentBootChoices(const TMainForm& form);
+// The boot line preview below the options (BootLinePreview.cpp): its controls, and its text
+// after every change of a choice.
+void CreateBootLinePreview(TMainForm& form);
+void UpdateBootLinePreview(TMainForm& form);
 // Sets the page's controls from an append line of the source's isolinux.cfg.
 void PresetBootOptions(TMainForm& form, const std::string& appendLine);
 // Where the root-copy folder browser starts: the folder of the local browser of the "Add

@@ -3,6 +3,7 @@
 // mounted on the source page, "Burn this ISO" (or Next after a build) scans the buses and opens
 // the burn page, and Burn ISO writes the image into the recorder's "disc" file through
 // libburn; also with Erase, to a recorder that cannot be written, and Cancel while a burn runs.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "common/Unicode.h"
@@ -162,8 +163,7 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         box = app_.WaitForMessageBox(180000);
         ASSERT_TRUE(box);
     }
-    ASSERT_EQ(box.text.rfind(built + " successfully created...\r\nSHA-256: ", 0), 0u)
-        << box.text;
+    ASSERT_EQ(box.text.rfind(kelvra::razoviv::BuildSuccessMessage(built, false) + "\r\nSHA-256: ", 0), 0u);
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     // The new image holds the source's modules and the workspace's boot configuration.

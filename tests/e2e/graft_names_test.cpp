@@ -3,6 +3,7 @@
 // stand in the image under their own names. A name longer than the image's Windows names can
 // hold is refused when it is added. The workspace's boot configuration, which holds the
 // options, goes when the wizard is closed.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "VrelDisc.h"
@@ -144,7 +145,7 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView box = app.WaitForMessageBox(180000);
     ASSERT_TRUE(box);
-    ASSERT_EQ(box.text.rfind(built + " successfully created...\r\nSHA-256: ", 0), 0u)
+    ASSERT_EQ(box.text.rfind(kelvra::razoviv::BuildSuccessMessage(built, false) + "\r\nSHA-256: ", 0), 0u)
         << ReadBytes(work + "CreateISO.log").value_or("(no log)");
     ASSERT_TRUE(box.Press("OK"));
 

@@ -3,6 +3,7 @@
 // the source page, "USB Stick" leads to the stick page, Create USB Stick passes the format
 // dialog and runs CreateUSB.bat with the syslinux bridge and xcopy; the stick image is then
 // examined with the FAT tools.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "common/Handle.h"
@@ -500,8 +501,8 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
             box = w.app.WaitForMessageBox(180000);
             ASSERT_TRUE(box);
         }
-        ASSERT_EQ(box.text.rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
-            << box.text;
+        // The program folder has every bridge, isohybrid.exe too.
+        ASSERT_EQ(box.text.rfind(kelvra::razoviv::BuildSuccessMessage(image, true) + "\r\nSHA-256: ", 0), 0u);
         ASSERT_TRUE(box.Press("OK"));
         ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     };

@@ -1,11 +1,11 @@
 // KelvraRazoviv as a user meets it: the real program in a program folder with every tool
 // beside it, walked with Next through all pages and back with Back, a screenshot of each page
 // kept in the build tree, and ended with Cancel.
+#include "razoviv/build/HybridRules.h"
 #include "Automation.h"
 #include "WizardFixture.h"
 #include "support/PrefixDrive.h"
 #include "common/Unicode.h"
-#include "support/PrefixDrive.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -58,7 +58,8 @@ void RunABuild(const Program& app, const Window& main, const std::string& folder
         ASSERT_TRUE(box);
     }
     // The message names the image's SHA-256 and the file beside it that sha256sum checks.
-    const std::string head = image + " successfully created...\r\nSHA-256: ";
+    const std::string head =
+        kelvra::razoviv::BuildSuccessMessage(image, true) + "\r\nSHA-256: ";
     EXPECT_EQ(box.text.rfind(head, 0), 0u) << box.text;
     EXPECT_EQ(box.text.substr(std::min(box.text.size(), head.size() + 64)),
               " (in kelvra.iso.sha256)");
@@ -83,6 +84,9 @@ TEST(WizardEndToEnd, NextThroughEveryPageBackToTheStartAndCancel) {
     // The other tools only need to be there for their pages to be offered.
     ASSERT_TRUE(CopyFileTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/Mkisofs.exe"),
                        folder.Path() + "Mkisofs.exe"));
+    // The new image boots from a stick written raw too.
+    ASSERT_TRUE(CopyFileTo(DosPath(KELVRA_BUILD_DIR "/tools/bridge/isohybrid.exe"),
+                           folder.Path() + "isohybrid.exe"));
     for (const char* tool : {"cdrecord.exe", "syslinux.exe"})
         ASSERT_TRUE(WriteBytes(folder.Path() + tool, "stand-in"));
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);

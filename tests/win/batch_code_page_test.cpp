@@ -1,6 +1,7 @@
 // Batch files in the console's code page: real runs of the image build and of KelvraPatch
 // from folders whose names the command interpreter must read right (an accent, and the signs
 // that mean something to it), and a name it cannot read at all.
+#include "razoviv/build/HybridRules.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "patch/PatchMainForm.h"
@@ -37,7 +38,7 @@ TEST(BatchCodePage, TheImageBuildRunsFromAwkwardFolders) {
             s.removals = {f.drive->Root() + "modules\\games.mo"};
         };
         f.RunBuild(out);
-        EXPECT_EQ(f.LastMessage().rfind(out + " successfully created...\r\nSHA-256: ", 0), 0u)
+        EXPECT_EQ(f.LastMessage().rfind(razoviv::BuildSuccessMessage(out, false) + "\r\nSHA-256: ", 0), 0u)
             << ReadBytes(f.form->CreateIsoLogFile).value_or("");
         const std::string batch = ReadBytes(f.form->CreateIsoBatchFile).value_or("");
         // The program folder is written whole, in the console's code page, percent doubled.

@@ -1,6 +1,7 @@
 // The "Create Kelvra" page in-process: real builds through the Mkisofs bridge and
 // genisoimage from a Vrel tree at a drive letter, the checks before a run, the failures, the
 // log follower, and Next.
+#include "razoviv/build/HybridRules.h"
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
 #include "common/TextFile.h"
@@ -53,7 +54,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::string image = scratch.path() + "kelvra.iso";
     RunBuild(image);
 
-    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    ASSERT_EQ(LastMessage().rfind(razoviv::BuildSuccessMessage(image, false) + "\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(Prompts().messages.back().caption, "Kelvra creator");
     const std::set<std::string> names = ImageNames(image, scratch);
@@ -477,7 +478,7 @@ TEST_F(BuildPageTest, AnExistingImageStaysUntilTheNewOneIsComplete) {
     // Yes, and a run that succeeds: the new image under the name, nothing else left.
     form->ReadBuildInputs = [](CreateIsoSnapshot&) {};
     RunBuild(image);
-    EXPECT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    EXPECT_EQ(LastMessage().rfind(razoviv::BuildSuccessMessage(image, false) + "\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_TRUE(IsIsoImage(image));
     EXPECT_TRUE(ImageNames(image, scratch).count("/modules/office.mo"));
@@ -501,7 +502,7 @@ TEST_F(BuildPageTest, AModuleOfTheImagesNameTakesItsPlace) {
     };
     const std::string image = scratch.path() + "updated.iso";
     RunBuild(image);
-    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    ASSERT_EQ(LastMessage().rfind(razoviv::BuildSuccessMessage(image, false) + "\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(ImageFile(image, "/modules/office.mo", scratch), "newer office module");
     EXPECT_EQ(ImageFile(image, "/optional/devel.mo", scratch), "newer devel module");

@@ -1,6 +1,7 @@
 // The image build on the Windows 95/98/ME family, for real: this program's prefix reports
 // Windows 98, so CreateISO.bat takes its 98 form (Deltree, the tree copied by the xcopy
 // program, mkisofs over ./data).
+#include "razoviv/build/HybridRules.h"
 #include "razoviv_build_test_support.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST(RazovivBuildWin98, CopiesTheTreeAndBuildsFromIt) {
     EXPECT_EQ(messages.front().text, "Status information is not available for Windows "
                                      "95/98/ME!\r\nPlease be patience and check the logfile");
     EXPECT_EQ(messages.front().flags, UINT(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(messages.back().text.rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+    EXPECT_EQ(messages.back().text.rfind(razoviv::BuildSuccessMessage(image, false) + "\r\nSHA-256: ", 0), 0u)
         << ReadBytes(f.form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(ReadBytes(f.form->WorkDir + "\\CreateISO.pif"), "pif of CreateISO");
     EXPECT_EQ(ReadBytes(f.form->WorkDir + "\\BurnISO.pif"), "pif of BurnISO");
