@@ -29,14 +29,14 @@ constexpr Named kFlags[] = {{"0", 0}, {"1", 1}};
 std::string Joined(std::initializer_list<std::string_view> words) {
     std::string s;
     for (std::string_view w : words)
-        s += (s.empty() ? "" : ", ") + std::string(w);
+        s.append(s.empty() ? "" : ", ").append(w);
     return s;
 }
 
 template <size_t N> std::string Choices(const Named (&table)[N]) {
     std::string s;
     for (const Named& n : table)
-        s += (s.empty() ? "" : ", ") + std::string(n.word);
+        s.append(s.empty() ? "" : ", ").append(n.word);
     return s;
 }
 
