@@ -186,6 +186,7 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
          Source.JvFilenameEditISOFilename.FileName() != image))
         JvXPButtonUMountClick();
     Source.JvRadioGroupMode.SetItemIndex(item);
+    JvRadioGroupModeClick(); // also when the item was chosen already
     if (fromDisc) {
         Source.JvDriveComboCDROM.Refresh();
         if (!Source.JvDriveComboCDROM.SetDrive(p.cdDrive)) {
