@@ -159,4 +159,40 @@ TEST_F(ProjectEndToEnd, AProjectNamingAMissingModuleBuildsNothingAndSaysWhich) {
     EXPECT_FALSE(FileExists(built));
 }
 
+TEST_F(ProjectEndToEnd, BurnOnTheProjectsRecorderAndAStickOnlyOnTheProjectsDrive) {
+    ASSERT_TRUE(CopyFileTo(kBridges + "cdrecord.exe", folder_.Path() + "cdrecord.exe"));
+    const std::string disc = folder_.Path() + "disc.iso";
+    ASSERT_TRUE(WriteBytes(folder_.Path() + "cdrecord.ini",
+                           "9,0,0 " + UnixPath(folder_.Path()) + "/disc.iso\n"));
+    const std::string built = folder_.Path() + "Burnt.iso";
+    const std::string head = "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" +
+                             image_ + "\r\nbuild.image=" + built + "\r\n";
+    ASSERT_TRUE(WriteBytes(folder_.Path() + "burn.kelvra",
+                           head + "burn.recorder=9,0,0 Kelvra   Disc file RW    \r\n"
+                                  "stick.drive=H:\r\n"));
+
+    // The command line's letter alone picks no stick: refused before anything is touched.
+    EXPECT_EQ(RunFromShell("/build burn.kelvra /stick G:"), 10) << out_;
+    EXPECT_NE(out_.find("/stick names G: but the project's stick is H:"), std::string::npos)
+        << out_;
+    EXPECT_FALSE(FileExists(built));
+
+    EXPECT_EQ(RunFromShell("/build burn.kelvra /burn"), 0) << out_;
+    EXPECT_NE(out_.find("== Burn " + built), std::string::npos) << out_;
+    EXPECT_NE(out_.find("Verdict: success."), std::string::npos) << out_;
+    const std::string image = ReadBytes(built).value_or("x");
+    const std::string burnt = ReadBytes(disc).value_or("");
+    ASSERT_GE(burnt.size(), image.size());
+    // The burner pads the disc with zeros after the image.
+    EXPECT_TRUE(burnt.compare(0, image.size(), image) == 0);
+
+    // A recorder that the scan does not find: the burn step fails by name.
+    ASSERT_TRUE(WriteBytes(folder_.Path() + "burn.kelvra",
+                           head + "burn.recorder=1,0,0 Gone   Recorder\r\n"));
+    EXPECT_EQ(RunFromShell("/build burn.kelvra /burn /overwrite"), 9) << out_;
+    EXPECT_NE(out_.find("The project's recorder \"1,0,0 Gone   Recorder\" was not found."),
+              std::string::npos)
+        << out_;
+}
+
 } // namespace
