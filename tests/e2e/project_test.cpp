@@ -2,6 +2,7 @@
 // interactive build, then `wine KelvraRazoviv.exe /build` from a Linux shell, which must make
 // the same image; and a project that names a file that is gone, which must build nothing.
 #include "Automation.h"
+#include "FatStick.h"
 #include "WizardFixture.h"
 #include "common/Unicode.h"
 
@@ -193,6 +194,27 @@ TEST_F(ProjectEndToEnd, BurnOnTheProjectsRecorderAndAStickOnlyOnTheProjectsDrive
     EXPECT_NE(out_.find("The project's recorder \"1,0,0 Gone   Recorder\" was not found."),
               std::string::npos)
         << out_;
+}
+
+TEST_F(ProjectEndToEnd, AStickMadeUnattendedOnTheDriveTheProjectNames) {
+    ASSERT_TRUE(CopyFileTo(kBridges + "syslinux.exe", folder_.Path() + "syslinux.exe"));
+    constexpr char kLetter = 'R';
+    FatStick stick(folder_, kLetter, 16384, "-F 16");
+    ASSERT_TRUE(stick.Ok());
+    ASSERT_TRUE(WriteBytes(stick.Root() + "old.txt", "last week's stick"));
+    const std::string built = folder_.Path() + "Stick.iso";
+    ASSERT_TRUE(WriteBytes(folder_.Path() + "stick.kelvra",
+                           "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" +
+                               image_ + "\r\nboot.nosound=1\r\nbuild.image=" + built +
+                               "\r\nstick.drive=R:\r\n"));
+    EXPECT_EQ(RunFromShell("/build stick.kelvra /stick r:"), 0) << out_;
+    EXPECT_NE(out_.find("Emptied R:\\ for the stick."), std::string::npos) << out_;
+    EXPECT_NE(out_.find("Verdict: success."), std::string::npos) << out_;
+    EXPECT_FALSE(FileExists(stick.Root() + "old.txt"));
+    for (const char* name : {"ldlinux.sys", "livecd.sgn", "modules\\office.mo"})
+        EXPECT_TRUE(FileExists(stick.Root() + name)) << name;
+    EXPECT_NE(ReadBytes(stick.Root() + "syslinux.cfg").value_or("").find("rw nosound "),
+              std::string::npos);
 }
 
 } // namespace
