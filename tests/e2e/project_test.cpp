@@ -217,4 +217,41 @@ TEST_F(ProjectEndToEnd, AStickMadeUnattendedOnTheDriveTheProjectNames) {
               std::string::npos);
 }
 
+TEST_F(ProjectEndToEnd, AProjectOnTheCommandLineFillsThePagesAndNamesWhatIsGone) {
+    const std::string wallpaper = folder_.Path() + "gone.jpg";
+    const std::string built = folder_.Path() + "Later.iso";
+    const std::string project = folder_.Path() + "later.kelvra";
+    ASSERT_TRUE(WriteBytes(project, "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\n"
+                                    "source.image=" + image_ + "\r\nboot.xorg=gui\r\n"
+                                    "boot.noguest=1\r\nwallpaper=" + wallpaper +
+                                        "\r\nbuild.image=" + built + "\r\n"));
+    app_ = Program::Start(exe_, "\"" + project + "\"");
+    Window main = app_.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
+    ASSERT_TRUE(main);
+    MessageBoxView box = app_.WaitForMessageBox(120000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, "These entries of the project are no longer there and were left "
+                        "out:\r\n    the wallpaper " + wallpaper + "\r\n");
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    SaveScreenshot(box.window, kScreenshots + "project-missing-entries.png");
+    ASSERT_TRUE(box.Press("OK"));
+    EXPECT_EQ(ShownPageName(main), "Create Kelvra");
+    EXPECT_EQ(main.Find("msctls_statusbar32", 0).StatusText(), "Project later.kelvra opened.");
+    bool named = false;
+    for (const Window& edit : ShownPage(main).Children("Edit"))
+        named = named || edit.Text() == built;
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(main.Find("Button", "Create ISO").Enabled());
+    // The boot configuration in the workspace is the project's.
+    EXPECT_NE(ReadBytes("C:\\KelvraTemp\\isolinux.cfg").value_or("").find(
+                  "rw gui autoexec=xconf;startx noguest \r\n"),
+              std::string::npos);
+    // Back on the boot options page, the project's choices are there.
+    ASSERT_TRUE(main.Find("Button", "< &Back").Click());
+    ASSERT_TRUE(WaitFor([&] { return ShownPageName(main) == "Modify boot options"; }));
+    EXPECT_TRUE(main.Find("Button", "noguest").Checked());
+    EXPECT_TRUE(main.Find("Button", "gui").Checked());
+    SaveScreenshot(main, kScreenshots + "project-boot-options.png", true);
+}
+
 } // namespace
