@@ -181,9 +181,8 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
     const bool fromDisc = p.source == ProjectSource::Cd;
     const std::string image = fromDisc ? std::string() : p.image;
     // Another image than the one mounted now: that one goes first.
-    if (ImageMounted &&
-        (Source.JvRadioGroupMode.ItemIndex() != item ||
-         Source.JvFilenameEditISOFilename.FileName() != image))
+    if (ImageMounted && (Source.JvRadioGroupMode.ItemIndex() != item ||
+                         Source.JvFilenameEditISOFilename.FileName() != image))
         JvXPButtonUMountClick();
     Source.JvRadioGroupMode.SetItemIndex(item);
     JvRadioGroupModeClick(); // also when the item was chosen already
@@ -243,8 +242,8 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
     BootOptionsPage& b = BootOptions;
     b.JvRadioGroupXOrg.SetItemIndex(p.xorg);
     for (const PlainOptionBox& row : PlainOptionBoxes())
-        (b.*row.box).SetChecked(std::find(p.options.begin(), p.options.end(), row.word) !=
-                                p.options.end());
+        (b.*row.box)
+            .SetChecked(std::find(p.options.begin(), p.options.end(), row.word) != p.options.end());
     struct Group {
         PasswordChoice choice;
         ui::CheckBox& ask;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -82,7 +81,11 @@ bool ValidUtf8(std::string_view s) {
     static constexpr unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
     for (size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        const int extra = c < 0x80         ? 0
+                          : (c >> 5) == 6  ? 1
+                          : (c >> 4) == 14 ? 2
+                          : (c >> 3) == 30 ? 3
+                                           : -1;
         if (extra < 0 || i + extra >= s.size() + (extra == 0))
             return false;
         unsigned cp = c & (0x7F >> extra);
@@ -113,7 +116,8 @@ struct Key {
 
 std::vector<Key> Keys() {
     std::vector<Key> keys = {
-        {"source.type", [](Project& p, std::string_view v) {
+        {"source.type",
+         [](Project& p, std::string_view v) {
              p.source = static_cast<ProjectSource>(OneOf(v, kSources));
          }},
         {"source.image", [](Project& p, std::string_view v) { p.image = v; }},
@@ -122,28 +126,31 @@ std::vector<Key> Keys() {
         {"add.optional", [](Project& p, std::string_view v) { p.optional.emplace_back(v); }, true},
         {"add.extra", [](Project& p, std::string_view v) { p.extra.emplace_back(v); }, true},
         {"remove.file", [](Project& p, std::string_view v) { p.removals.emplace_back(v); }, true},
-        {"boot.xorg", [](Project& p, std::string_view v) {
+        {"boot.xorg",
+         [](Project& p, std::string_view v) {
              const auto* at = std::find(std::begin(kXorgWords), std::end(kXorgWords), v);
              if (at == std::end(kXorgWords))
                  throw BadValue("\"" + std::string(v) + "\" is not one of " +
                                 Joined({"nogui", "gui", "guisafe", "guifast"}));
              p.xorg = static_cast<int>(at - std::begin(kXorgWords));
          }},
-        {"boot.webconfig", [](Project& p, std::string_view v) {
+        {"boot.webconfig",
+         [](Project& p, std::string_view v) {
              p.webconfig = static_cast<PasswordChoice>(OneOf(v, kPasswords));
          }},
-        {"boot.root-password", [](Project& p, std::string_view v) {
+        {"boot.root-password",
+         [](Project& p, std::string_view v) {
              p.root = static_cast<PasswordChoice>(OneOf(v, kPasswords));
          }},
         {"boot.custom", [](Project& p, std::string_view v) { p.custom = v; }},
         {"rootcopy.folder", [](Project& p, std::string_view v) { p.rootCopyFolder = v; }},
-        {"rootcopy.mode", [](Project& p, std::string_view v) {
-             p.rootCopyMerge = OneOf(v, kRootCopyModes) == 1;
-         }},
+        {"rootcopy.mode",
+         [](Project& p, std::string_view v) { p.rootCopyMerge = OneOf(v, kRootCopyModes) == 1; }},
         {"wallpaper", [](Project& p, std::string_view v) { p.wallpaper = v; }},
         {"build.image", [](Project& p, std::string_view v) { p.newImage = v; }},
         {"burn.recorder", [](Project& p, std::string_view v) { p.recorder = v; }},
-        {"burn.speed", [](Project& p, std::string_view v) {
+        {"burn.speed",
+         [](Project& p, std::string_view v) {
              if (std::find(std::begin(kSpeeds), std::end(kSpeeds), v) == std::end(kSpeeds))
                  throw BadValue("\"" + std::string(v) + "\" is not one of " +
                                 Joined({"MAX", "40", "20", "10", "8", "4", "2", "1"}));
@@ -255,8 +262,8 @@ ProjectReading ParseProject(std::string_view text) {
         const std::string_view value = std::string_view(line).substr(eq + 1);
         if (HasControl(value))
             return refuse(number, "the value of " + name + " holds a control character");
-        const auto key = std::find_if(keys.begin(), keys.end(),
-                                      [&](const Key& k) { return k.name == name; });
+        const auto key =
+            std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == name; });
         if (key == keys.end()) {
             if (later) {
                 r.ignoredKeys.push_back(name + " (line " + std::to_string(number) + ")");
@@ -302,17 +309,16 @@ std::string WriteProject(const Project& p) {
     line("source.type", word(static_cast<int>(p.source), kSources));
     line("source.image", p.image);
     line("source.cd-drive", DriveText(p.cdDrive));
-    for (const auto& [key, list] : {std::pair{"add.module", &p.modules},
-                                    std::pair{"add.optional", &p.optional},
-                                    std::pair{"add.extra", &p.extra},
-                                    std::pair{"remove.file", &p.removals}})
+    for (const auto& [key, list] :
+         {std::pair{"add.module", &p.modules}, std::pair{"add.optional", &p.optional},
+          std::pair{"add.extra", &p.extra}, std::pair{"remove.file", &p.removals}})
         for (const std::string& item : *list)
             line(key, item);
     line("boot.xorg", XorgWord(p.xorg));
     for (const PlainOption& option : kPlainOptions)
         line("boot." + std::string(option.word),
              std::find(p.options.begin(), p.options.end(), option.word) != p.options.end() ? "1"
-                                                                                          : "0");
+                                                                                           : "0");
     line("boot.webconfig", word(static_cast<int>(p.webconfig), kPasswords));
     line("boot.root-password", word(static_cast<int>(p.root), kPasswords));
     line("boot.custom", p.custom);

@@ -37,7 +37,7 @@ struct Project {
     bool rootCopyMerge = true; // the answer to Replace/Merge
     std::string wallpaper;
     std::string newImage;
-    std::string recorder;      // the recorder list's entry, as the bus scan shows it
+    std::string recorder; // the recorder list's entry, as the bus scan shows it
     std::string speed = "MAX";
     bool burnFree = false, overburn = false, erase = false;
     char stickDrive = '\0';

@@ -95,7 +95,7 @@ class UnattendedPrompter : public ui::Prompter {
         case MB_YESNOCANCEL:
             // Only the question whether an existing new image may go, and only with /overwrite.
             return overwrite_ && text.find("Overwrite this file?") != std::string::npos ? IDYES
-                                                                                         : IDNO;
+                                                                                        : IDNO;
         case MB_OKCANCEL:
             return IDCANCEL;
         default:
@@ -160,8 +160,7 @@ bool RunToVerdict(UnattendedPrompter& prompter, const std::function<void()>& pre
     const size_t afterPress = prompter.messages.size();
     if (!worker.Running())
         return false; // refused before it started; the message said why
-    PumpUntil([&] { return !worker.Running() && prompter.messages.size() > afterPress; },
-              progress);
+    PumpUntil([&] { return !worker.Running() && prompter.messages.size() > afterPress; }, progress);
     return prompter.messages.back().icon == MB_ICONINFORMATION;
 }
 
@@ -269,8 +268,8 @@ int RunUnattended(TMainForm& form, const CommandLineRequest& request) {
             form.Burn.JvComboBoxDevice.Item(chosen) != project.recorder)
             return finish(UnattendedStep::Burn,
                           "The project's recorder \"" + project.recorder + "\" was not found.");
-        if (!RunToVerdict(
-                prompter, [&] { form.JvXPButtonBurnClick(); }, form.Burn.JvThreadBurnISO, {}))
+        if (!RunToVerdict(prompter, [&] { form.JvXPButtonBurnClick(); }, form.Burn.JvThreadBurnISO,
+                          {}))
             return finish(UnattendedStep::Burn);
     }
 
@@ -291,8 +290,8 @@ int RunUnattended(TMainForm& form, const CommandLineRequest& request) {
                           "An unattended run cannot answer the system's format dialog; please "
                           "make the stick in the wizard.");
         prompter.formatDrive = request.stickDrive;
-        if (!RunToVerdict(
-                prompter, [&] { form.JvXPButtonCreateUSBClick(); }, form.Usb.JvThreadCreateUSB, {}))
+        if (!RunToVerdict(prompter, [&] { form.JvXPButtonCreateUSBClick(); },
+                          form.Usb.JvThreadCreateUSB, {}))
             return finish(UnattendedStep::Stick);
     }
     return finish(UnattendedStep::Done);

@@ -20,7 +20,8 @@ bool IsSwitch(std::string_view arg, std::string_view name) {
 }
 
 char DriveArgument(std::string_view arg) {
-    if ((arg.size() == 1 || (arg.size() == 2 && arg[1] == ':')) && std::isalpha(static_cast<unsigned char>(arg[0])))
+    if ((arg.size() == 1 || (arg.size() == 2 && arg[1] == ':')) &&
+        std::isalpha(static_cast<unsigned char>(arg[0])))
         return static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
     return '\0';
 }
@@ -110,7 +111,8 @@ std::string StickRefusal(char commandLineDrive, char projectDrive) {
     if (std::toupper(static_cast<unsigned char>(commandLineDrive)) !=
         std::toupper(static_cast<unsigned char>(projectDrive)))
         return std::string("/stick names ") + commandLineDrive + ": but the project's stick is " +
-               projectDrive + ": - nothing is formatted on a drive that the command line alone "
+               projectDrive +
+               ": - nothing is formatted on a drive that the command line alone "
                "gives.";
     return {};
 }

@@ -8,12 +8,12 @@
 namespace kelvra::razoviv {
 
 struct CommandLineRequest {
-    bool unattended = false;  // /build was given
-    std::string projectFile;  // /build's project, or a project to open in the wizard
-    bool burn = false;        // /burn: burn the new image with the project's recorder
-    char stickDrive = '\0';   // /stick X:
-    bool overwrite = false;   // /overwrite: an existing new image may be replaced
-    std::string error;        // a command line that cannot be run, said why
+    bool unattended = false; // /build was given
+    std::string projectFile; // /build's project, or a project to open in the wizard
+    bool burn = false;       // /burn: burn the new image with the project's recorder
+    char stickDrive = '\0';  // /stick X:
+    bool overwrite = false;  // /overwrite: an existing new image may be replaced
+    std::string error;       // a command line that cannot be run, said why
 };
 
 CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);

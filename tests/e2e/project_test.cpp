@@ -37,12 +37,13 @@ class ProjectEndToEnd : public testing::Test {
     // environment's additions; its standard output lands in out_.
     int RunFromShell(const std::string& arguments, const std::string& environment = {}) {
         const std::string out = folder_.Path() + "unattended.out";
-        const std::optional<int> status = RunUnix(
-            "/bin/sh",
-            {"-c", "cd \"$1\" && " + environment + " wine KelvraRazoviv.exe " + arguments +
-                       " </dev/null >\"$2\" 2>/dev/null",
-             "sh", UnixPath(folder_.Path()), UnixPath(out)},
-            300000);
+        const std::optional<int> status =
+            RunUnix("/bin/sh",
+                    {"-c",
+                     "cd \"$1\" && " + environment + " wine KelvraRazoviv.exe " + arguments +
+                         " </dev/null >\"$2\" 2>/dev/null",
+                     "sh", UnixPath(folder_.Path()), UnixPath(out)},
+                    300000);
         out_ = ReadBytes(out).value_or("");
         return status.value_or(-1);
     }
@@ -71,8 +72,7 @@ TEST_F(ProjectEndToEnd, AProjectSavedInTheWizardRebuildsTheSameImageUnattended) 
     ASSERT_TRUE(WaitFor([&] { return main.Find("Button", "Mount").Enabled(); }));
     ASSERT_TRUE(ChooseFile(app_, main.Find("Button", "...", 0), image_));
     for (const char* page : {"Add modules", "Remove modules", "Modify boot options"})
-        ASSERT_TRUE(next.Click() &&
-                    WaitFor([&] { return ShownPageName(main) == page; }, 120000))
+        ASSERT_TRUE(next.Click() && WaitFor([&] { return ShownPageName(main) == page; }, 120000))
             << page;
     // The user's own boot options over the image's preset.
     ASSERT_TRUE(main.Find("Button", "guifast").Click());
@@ -120,7 +120,8 @@ TEST_F(ProjectEndToEnd, AProjectSavedInTheWizardRebuildsTheSameImageUnattended) 
     EXPECT_EQ(IsoInfo(built, "-f"), IsoInfo(interactive, "-f"));
     const std::string config = IsoInfo(built, "-x /isolinux.cfg");
     EXPECT_EQ(config, IsoInfo(interactive, "-x /isolinux.cfg"));
-    EXPECT_NE(config.find("rw guifast autoexec=xconf;flux nodma nosound \r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("rw guifast autoexec=xconf;flux nodma nosound \r\n"), std::string::npos)
+        << config;
     // The log of the run lies in the workspace beside the tools' logs.
     EXPECT_NE(ReadBytes("C:\\KelvraTemp\\Unattended.log").value_or("").find("Verdict: success."),
               std::string::npos);
@@ -139,7 +140,8 @@ TEST_F(ProjectEndToEnd, AProjectNamingAMissingModuleBuildsNothingAndSaysWhich) {
     const std::string built = folder_.Path() + "Never.iso";
     const std::string project = folder_.Path() + "missing.kelvra";
     ASSERT_TRUE(WriteBytes(project, "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\n"
-                                    "source.image=" + image_ + "\r\nadd.module=" + module +
+                                    "source.image=" +
+                                        image_ + "\r\nadd.module=" + module +
                                         "\r\nbuild.image=" + built + "\r\n"));
     EXPECT_EQ(RunFromShell("/build missing.kelvra"), 4) << out_;
     EXPECT_NE(out_.find(module), std::string::npos) << out_;
@@ -150,10 +152,12 @@ TEST_F(ProjectEndToEnd, AProjectNamingAMissingModuleBuildsNothingAndSaysWhich) {
 
     // A password typed now comes only from the environment, held to the dialog's rules.
     ASSERT_TRUE(WriteBytes(project, "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\n"
-                                    "source.image=" + image_ + "\r\nboot.webconfig=password\r\n"
-                                    "build.image=" + built + "\r\n"));
-    EXPECT_EQ(RunFromShell("/build missing.kelvra", "KELVRA_WEBCONFIG_PASSWORD=short"), 7)
-        << out_;
+                                    "source.image=" +
+                                        image_ +
+                                        "\r\nboot.webconfig=password\r\n"
+                                        "build.image=" +
+                                        built + "\r\n"));
+    EXPECT_EQ(RunFromShell("/build missing.kelvra", "KELVRA_WEBCONFIG_PASSWORD=short"), 7) << out_;
     EXPECT_NE(out_.find("KELVRA_WEBCONFIG_PASSWORD does not hold an acceptable one"),
               std::string::npos)
         << out_;
@@ -166,8 +170,9 @@ TEST_F(ProjectEndToEnd, BurnOnTheProjectsRecorderAndAStickOnlyOnTheProjectsDrive
     ASSERT_TRUE(WriteBytes(folder_.Path() + "cdrecord.ini",
                            "9,0,0 " + UnixPath(folder_.Path()) + "/disc.iso\n"));
     const std::string built = folder_.Path() + "Burnt.iso";
-    const std::string head = "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" +
-                             image_ + "\r\nbuild.image=" + built + "\r\n";
+    const std::string head =
+        "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" + image_ +
+        "\r\nbuild.image=" + built + "\r\n";
     ASSERT_TRUE(WriteBytes(folder_.Path() + "burn.kelvra",
                            head + "burn.recorder=9,0,0 Kelvra   Disc file RW    \r\n"
                                   "stick.drive=H:\r\n"));
@@ -203,10 +208,10 @@ TEST_F(ProjectEndToEnd, AStickMadeUnattendedOnTheDriveTheProjectNames) {
     ASSERT_TRUE(stick.Ok());
     ASSERT_TRUE(WriteBytes(stick.Root() + "old.txt", "last week's stick"));
     const std::string built = folder_.Path() + "Stick.iso";
-    ASSERT_TRUE(WriteBytes(folder_.Path() + "stick.kelvra",
-                           "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" +
-                               image_ + "\r\nboot.nosound=1\r\nbuild.image=" + built +
-                               "\r\nstick.drive=R:\r\n"));
+    ASSERT_TRUE(
+        WriteBytes(folder_.Path() + "stick.kelvra",
+                   "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\nsource.image=" + image_ +
+                       "\r\nboot.nosound=1\r\nbuild.image=" + built + "\r\nstick.drive=R:\r\n"));
     EXPECT_EQ(RunFromShell("/build stick.kelvra /stick r:"), 0) << out_;
     EXPECT_NE(out_.find("Emptied R:\\ for the stick."), std::string::npos) << out_;
     EXPECT_NE(out_.find("Verdict: success."), std::string::npos) << out_;
@@ -222,16 +227,19 @@ TEST_F(ProjectEndToEnd, AProjectOnTheCommandLineFillsThePagesAndNamesWhatIsGone)
     const std::string built = folder_.Path() + "Later.iso";
     const std::string project = folder_.Path() + "later.kelvra";
     ASSERT_TRUE(WriteBytes(project, "[Kelvra project]\r\nversion=1\r\nsource.type=iso\r\n"
-                                    "source.image=" + image_ + "\r\nboot.xorg=gui\r\n"
-                                    "boot.noguest=1\r\nwallpaper=" + wallpaper +
-                                        "\r\nbuild.image=" + built + "\r\n"));
+                                    "source.image=" +
+                                        image_ +
+                                        "\r\nboot.xorg=gui\r\n"
+                                        "boot.noguest=1\r\nwallpaper=" +
+                                        wallpaper + "\r\nbuild.image=" + built + "\r\n"));
     app_ = Program::Start(exe_, "\"" + project + "\"");
     Window main = app_.WaitForWindow("Kelvra Razoviv", Match::Prefix, "", 120000);
     ASSERT_TRUE(main);
     MessageBoxView box = app_.WaitForMessageBox(120000);
     ASSERT_TRUE(box);
     EXPECT_EQ(box.text, "These entries of the project are no longer there and were left "
-                        "out:\r\n    the wallpaper " + wallpaper + "\r\n");
+                        "out:\r\n    the wallpaper " +
+                            wallpaper + "\r\n");
     EXPECT_EQ(box.icon, MessageIcon::Warning);
     SaveScreenshot(box.window, kScreenshots + "project-missing-entries.png");
     ASSERT_TRUE(box.Press("OK"));
@@ -243,8 +251,9 @@ TEST_F(ProjectEndToEnd, AProjectOnTheCommandLineFillsThePagesAndNamesWhatIsGone)
     EXPECT_TRUE(named);
     EXPECT_TRUE(main.Find("Button", "Create ISO").Enabled());
     // The boot configuration in the workspace is the project's.
-    EXPECT_NE(ReadBytes("C:\\KelvraTemp\\isolinux.cfg").value_or("").find(
-                  "rw gui autoexec=xconf;startx noguest \r\n"),
+    EXPECT_NE(ReadBytes("C:\\KelvraTemp\\isolinux.cfg")
+                  .value_or("")
+                  .find("rw gui autoexec=xconf;startx noguest \r\n"),
               std::string::npos);
     // Back on the boot options page, the project's choices are there.
     ASSERT_TRUE(main.Find("Button", "< &Back").Click());

@@ -46,43 +46,42 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(ProjectFileRules, TheFileOfAFullProjectLineByLine) {
-    const std::string expected =
-        "[Kelvra project]\r\n"
-        "version=1\r\n"
-        "source.type=daemon\r\n"
-        "source.image=C:\\Images\\vrel-5 ä.iso\r\n"
-        "source.cd-drive=D:\r\n"
-        "add.module=C:\\Mods\\a.xzm\r\n"
-        "add.module=C:\\Mods\\b=c.xzm\r\n"
-        "add.optional=C:\\Opt\\o.xzm\r\n"
-        "add.extra=C:\\Extra\\e.xzm\r\n"
-        "remove.file=modules\\kde.xzm\r\n"
-        "remove.file=optional\\x.xzm\r\n"
-        "boot.xorg=guifast\r\n"
-        "boot.copy2ram=1\r\n"
-        "boot.noagp=0\r\n"
-        "boot.nodma=1\r\n"
-        "boot.nohotplug=0\r\n"
-        "boot.nopcmcia=0\r\n"
-        "boot.nocd=0\r\n"
-        "boot.nohd=0\r\n"
-        "boot.nosound=1\r\n"
-        "boot.floppy=0\r\n"
-        "boot.debug=0\r\n"
-        "boot.noguest=1\r\n"
-        "boot.webconfig=password\r\n"
-        "boot.root-password=ask\r\n"
-        "boot.custom=  quiet lang=de\r\n"
-        "rootcopy.folder=C:\\My Root\r\n"
-        "rootcopy.mode=replace\r\n"
-        "wallpaper=C:\\Pics\\w.jpg\r\n"
-        "build.image=C:\\Images\\Myvrel-5.iso\r\n"
-        "burn.recorder=1,0,0 VENDOR   PRODUCT\r\n"
-        "burn.speed=8\r\n"
-        "burn.burnfree=1\r\n"
-        "burn.overburn=0\r\n"
-        "burn.erase=1\r\n"
-        "stick.drive=G:\r\n";
+    const std::string expected = "[Kelvra project]\r\n"
+                                 "version=1\r\n"
+                                 "source.type=daemon\r\n"
+                                 "source.image=C:\\Images\\vrel-5 ä.iso\r\n"
+                                 "source.cd-drive=D:\r\n"
+                                 "add.module=C:\\Mods\\a.xzm\r\n"
+                                 "add.module=C:\\Mods\\b=c.xzm\r\n"
+                                 "add.optional=C:\\Opt\\o.xzm\r\n"
+                                 "add.extra=C:\\Extra\\e.xzm\r\n"
+                                 "remove.file=modules\\kde.xzm\r\n"
+                                 "remove.file=optional\\x.xzm\r\n"
+                                 "boot.xorg=guifast\r\n"
+                                 "boot.copy2ram=1\r\n"
+                                 "boot.noagp=0\r\n"
+                                 "boot.nodma=1\r\n"
+                                 "boot.nohotplug=0\r\n"
+                                 "boot.nopcmcia=0\r\n"
+                                 "boot.nocd=0\r\n"
+                                 "boot.nohd=0\r\n"
+                                 "boot.nosound=1\r\n"
+                                 "boot.floppy=0\r\n"
+                                 "boot.debug=0\r\n"
+                                 "boot.noguest=1\r\n"
+                                 "boot.webconfig=password\r\n"
+                                 "boot.root-password=ask\r\n"
+                                 "boot.custom=  quiet lang=de\r\n"
+                                 "rootcopy.folder=C:\\My Root\r\n"
+                                 "rootcopy.mode=replace\r\n"
+                                 "wallpaper=C:\\Pics\\w.jpg\r\n"
+                                 "build.image=C:\\Images\\Myvrel-5.iso\r\n"
+                                 "burn.recorder=1,0,0 VENDOR   PRODUCT\r\n"
+                                 "burn.speed=8\r\n"
+                                 "burn.burnfree=1\r\n"
+                                 "burn.overburn=0\r\n"
+                                 "burn.erase=1\r\n"
+                                 "stick.drive=G:\r\n";
     EXPECT_EQ(WriteProject(FullProject()), expected);
 }
 
@@ -167,7 +166,8 @@ TEST(ProjectFileRules, KeysOfALaterVersionAreNamedAndSkipped) {
                              "boot.theme=dark\r\nboot.nohd=1\r\nstick.label=KELVRA\r\n";
     const ProjectReading r = ParseProject(text);
     ASSERT_TRUE(r.project) << r.error;
-    EXPECT_EQ(r.ignoredKeys, (std::vector<std::string>{"boot.theme (line 4)", "stick.label (line 6)"}));
+    EXPECT_EQ(r.ignoredKeys,
+              (std::vector<std::string>{"boot.theme (line 4)", "stick.label (line 6)"}));
     EXPECT_EQ(r.project->options, std::vector<std::string>{"nohd"});
     // A later version's file is still held to the rules of the keys this one knows.
     const ProjectReading bad = ParseProject(text + "boot.nodma=2\r\n");

@@ -89,25 +89,39 @@ std::string Joined(const std::vector<std::string>& items) {
 
 std::vector<ControlRow> ProjectControls() {
     std::vector<ControlRow> rows = {
-        {"source type", [](TMainForm& f) { return std::to_string(f.Source.JvRadioGroupMode.ItemIndex()); }},
-        {"CD drive", [](TMainForm& f) { return std::string(1, f.Source.JvDriveComboCDROM.Drive()); }},
+        {"source type",
+         [](TMainForm& f) { return std::to_string(f.Source.JvRadioGroupMode.ItemIndex()); }},
+        {"CD drive",
+         [](TMainForm& f) { return std::string(1, f.Source.JvDriveComboCDROM.Drive()); }},
         {"modules", [](TMainForm& f) { return Joined(f.AddModules.JvListBoxModules.Items()); }},
         {"optional", [](TMainForm& f) { return Joined(f.AddModules.JvListBoxOptional.Items()); }},
         {"extra", [](TMainForm& f) { return Joined(f.AddModules.JvListBoxExtra.Items()); }},
         {"removals", [](TMainForm& f) { return Joined(f.RemoveModules.JvListBox1.Items()); }},
-        {"xorg", [](TMainForm& f) { return std::to_string(f.BootOptions.JvRadioGroupXOrg.ItemIndex()); }},
-        {"webconfig ask", [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxAsk.Checked()); }},
-        {"webconfig password", [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxWebconfigPassword.Checked()); }},
-        {"root ask", [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxRootPasswordAsk.Checked()); }},
-        {"root password", [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxRootPassWord.Checked()); }},
+        {"xorg",
+         [](TMainForm& f) { return std::to_string(f.BootOptions.JvRadioGroupXOrg.ItemIndex()); }},
+        {"webconfig ask",
+         [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxAsk.Checked()); }},
+        {"webconfig password",
+         [](TMainForm& f) {
+             return std::to_string(f.BootOptions.CheckBoxWebconfigPassword.Checked());
+         }},
+        {"root ask",
+         [](TMainForm& f) {
+             return std::to_string(f.BootOptions.CheckBoxRootPasswordAsk.Checked());
+         }},
+        {"root password",
+         [](TMainForm& f) { return std::to_string(f.BootOptions.CheckBoxRootPassWord.Checked()); }},
         {"custom", [](TMainForm& f) { return f.BootOptions.JvEditCustom.Text(); }},
         {"root copy", [](TMainForm& f) { return f.BootOptions.JvDirectoryRootCopy.Folder(); }},
         {"root copy merge", [](TMainForm& f) { return std::to_string(f.RootCopyMerge); }},
-        {"wallpaper", [](TMainForm& f) { return f.BootOptions.JvFilenameEditWallpaper.FileName(); }},
+        {"wallpaper",
+         [](TMainForm& f) { return f.BootOptions.JvFilenameEditWallpaper.FileName(); }},
         {"new image", [](TMainForm& f) { return f.Build.JvComboEditNewISOName.FileName(); }},
         {"speed", [](TMainForm& f) { return std::to_string(f.Burn.JvComboBoxSpeed.ItemIndex()); }},
-        {"burnfree", [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupBurnFree.ItemIndex()); }},
-        {"overburn", [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupOverburn.ItemIndex()); }},
+        {"burnfree",
+         [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupBurnFree.ItemIndex()); }},
+        {"overburn",
+         [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupOverburn.ItemIndex()); }},
         {"erase", [](TMainForm& f) { return std::to_string(f.Burn.JvCheckBoxErase.Checked()); }},
         {"stick", [](TMainForm& f) { return std::string(1, f.Usb.JvDriveComboUSB.Drive()); }},
     };
@@ -248,7 +262,8 @@ TEST_F(ProjectTest, AFileThatIsNotAProjectChangesNothingAndNamesTheLine) {
     form->BootOptions.CheckBoxNoHD.SetChecked(true);
     const std::string project = Work() + "bad.kelvra";
     WriteFileAt(project, "[Kelvra project]\r\nversion=1\r\nsource.type=cd\r\nsource.cd-drive=" +
-                             std::string(1, source.Letter()) + ":\r\nboot.nohd=0\r\nboot.xorg=kde\r\n");
+                             std::string(1, source.Letter()) +
+                             ":\r\nboot.nohd=0\r\nboot.xorg=kde\r\n");
     EXPECT_FALSE(form->OpenProject(project));
     ASSERT_EQ(prompts->messages.size(), 1u);
     EXPECT_EQ(prompts->messages[0].text,
@@ -265,23 +280,25 @@ TEST_F(ProjectTest, EntriesThatAreGoneAndLaterKeysAreListedInOneMessageAndLeftOu
         GTEST_SKIP() << "the CD list does not show the test's drive";
     const std::string project = Work() + "old.kelvra";
     WriteFileAt(project, "[Kelvra project]\r\nversion=3\r\nsource.type=cd\r\nsource.cd-drive=" +
-                             std::string(1, source.Letter()) +
-                             ":\r\nadd.module=" + File("mods\\a.mo") +
-                             "\r\nadd.module=" + File("mods\\moved.mo") +
+                             std::string(1, source.Letter()) + ":\r\nadd.module=" +
+                             File("mods\\a.mo") + "\r\nadd.module=" + File("mods\\moved.mo") +
                              "\r\nremove.file=modules\\games.mo\r\nremove.file=modules\\kde.mo\r\n"
-                             "boot.nohd=1\r\nboot.theme=dark\r\nwallpaper=" + File("gone.jpg") +
-                             "\r\nbuild.image=" + Work() + "New.iso\r\n");
+                             "boot.nohd=1\r\nboot.theme=dark\r\nwallpaper=" +
+                             File("gone.jpg") + "\r\nbuild.image=" + Work() + "New.iso\r\n");
     EXPECT_TRUE(form->OpenProject(project));
     ASSERT_EQ(prompts->messages.size(), 1u);
     EXPECT_EQ(prompts->messages[0].text,
               "This project was saved by a later version. These settings are not known here and "
               "were left out:\r\n    boot.theme (line 10)\r\n"
               "These entries of the project are no longer there and were left out:\r\n    " +
-                  File("mods\\moved.mo") + "\r\n    modules\\kde.mo (on the source image)\r\n"
-                  "    the wallpaper " + File("gone.jpg") + "\r\n");
+                  File("mods\\moved.mo") +
+                  "\r\n    modules\\kde.mo (on the source image)\r\n"
+                  "    the wallpaper " +
+                  File("gone.jpg") + "\r\n");
     EXPECT_EQ(prompts->messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
     // What is there was applied.
-    EXPECT_EQ(form->AddModules.JvListBoxModules.Items(), std::vector<std::string>{File("mods\\a.mo")});
+    EXPECT_EQ(form->AddModules.JvListBoxModules.Items(),
+              std::vector<std::string>{File("mods\\a.mo")});
     EXPECT_EQ(form->RemoveModules.JvListBox1.Items(),
               std::vector<std::string>{source.Root() + "modules\\games.mo"});
     EXPECT_TRUE(form->BootOptions.CheckBoxNoHD.Checked());
