@@ -29,7 +29,7 @@ Project FullProject() {
     p.wallpaper = R"(C:\Pics\w.jpg)";
     p.newImage = R"(C:\Images\Myvrel-5.iso)";
     p.recorder = "1,0,0 VENDOR   PRODUCT";
-    p.speed = "8";
+    p.speed = std::string("8"); // moved in: g++ 12 misreads a shorter literal over "MAX"
     p.burnFree = true;
     p.overburn = false;
     p.erase = true;
