@@ -66,30 +66,31 @@ std::optional<std::string> Environment(const wchar_t* name) {
     return text;
 }
 
-// Complete before it takes the name: an existing project is never left half written.
+// Complete before it takes the name: an existing project is never left half written. The
+// temporary file is a new one; a file of that name that is there already is left alone.
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".part";
-    {
-        Handle file(CreateFileW(Widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file)
-            throw std::runtime_error("Couldn't write " + temp + ": " +
-                                     SystemMessage(GetLastError()));
-        DWORD written = 0;
-        if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                       nullptr) ||
-            written != bytes.size()) {
-            const DWORD error = GetLastError();
-            file.reset();
-            DeleteFileW(Widen(temp).c_str());
-            throw std::runtime_error("Couldn't write " + temp + ": " + SystemMessage(error));
-        }
+    std::string temp;
+    Handle file;
+    for (int n = 1; n < 100 && !file; ++n) {
+        temp = path + ".kelvra-part" + (n == 1 ? std::string() : std::to_string(n));
+        file.reset(CreateFileW(Widen(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file && GetLastError() != ERROR_FILE_EXISTS)
+            break;
     }
-    if (!MoveFileExW(Widen(temp).c_str(), Widen(path).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
+    if (!file)
+        throw std::runtime_error("Couldn't write " + temp + ": " + SystemMessage(GetLastError()));
+    DWORD written = 0;
+    const bool complete = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                    &written, nullptr) &&
+                          written == bytes.size();
+    const DWORD error = GetLastError();
+    file.reset();
+    if (!complete || !MoveFileExW(Widen(temp).c_str(), Widen(path).c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD reason = complete ? GetLastError() : error;
         DeleteFileW(Widen(temp).c_str());
-        throw std::runtime_error("Couldn't write " + path + ": " + SystemMessage(error));
+        throw std::runtime_error("Couldn't write " + path + ": " + SystemMessage(reason));
     }
 }
 
@@ -155,6 +156,8 @@ void TMainForm::SelectProjectRecorder() {
     for (int i = 0; i < list.Count(); ++i) {
         if (list.Item(i) == ProjectRecorder) {
             list.SetItemIndex(i);
+            // Chosen once: the user's own choice on the page holds from now on.
+            ProjectRecorder.clear();
             return;
         }
     }

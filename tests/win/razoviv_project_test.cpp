@@ -195,6 +195,9 @@ TEST_F(ProjectTest, EveryControlIsSavedAndRestoredAndNoPasswordIsInTheFile) {
     ASSERT_TRUE(form->Usb.JvDriveComboUSB.SetDrive('S'));
 
     const std::string project = Work() + "edition.kelvra";
+    // A file of the temporary name is the user's: it stays as it is.
+    WriteFileAt(project + ".kelvra-part", "not ours");
+    WriteFileAt(project, "the project of last week");
     prompts->fileAnswers = {project};
     form->JvXPButtonSaveProjectClick();
     ASSERT_EQ(prompts->fileRequests.size(), 1u);
@@ -202,6 +205,8 @@ TEST_F(ProjectTest, EveryControlIsSavedAndRestoredAndNoPasswordIsInTheFile) {
     EXPECT_EQ(prompts->fileRequests[0].fileName, "Edition.kelvra");
     const std::string text = ReadBytes(project).value_or("");
     ASSERT_FALSE(text.empty());
+    EXPECT_EQ(ReadBytes(project + ".kelvra-part"), "not ours");
+    EXPECT_FALSE(FileExists(project + ".kelvra-part2"));
     EXPECT_EQ(text.find("toor-secret"), std::string::npos) << text;
     EXPECT_NE(text.find("boot.root-password=password\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("remove.file=modules\\games.mo\r\n"), std::string::npos) << text;
