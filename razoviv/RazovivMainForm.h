@@ -171,6 +171,9 @@ class TMainForm : public ui::Form {
     void JvXPButton1Click(); // Create ISO
     void JvThreadCreateISOExecute();
     void JvTimerCreateISOTimer();
+    void LookAtBuild();
+    ui::RunMeasure MeasureBuild();
+    std::string ChecksumNote(const std::string& image);
     void JvThreadCreateISOFinish();
     void JvWizardInteriorPage6NextButtonClick(bool& stop);
     // Entering the page: Next waits for a build.
@@ -201,6 +204,7 @@ class TMainForm : public ui::Form {
     void JvXPButtonBurnClick();
     void JvThreadBurnISOExecute();
     void JvTimerBurnISOTimer();
+    void VerifyBurnedDisc();
     void JvThreadBurnISOFinish();
     // "Burn this ISO" on the source page.
     void JvXPButtonBurnThisISOClick();

@@ -158,7 +158,8 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         box = app_.WaitForMessageBox(180000);
         ASSERT_TRUE(box);
     }
-    ASSERT_EQ(box.text, built + " successfully created...");
+    ASSERT_EQ(box.text.rfind(built + " successfully created...\r\nSHA-256: ", 0), 0u)
+        << box.text;
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     // The new image holds the source's modules and the workspace's boot configuration.

@@ -197,14 +197,15 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     EXPECT_FALSE(FileExists(PartialOf(newImage)));
 
     std::vector<std::string> lines = BatchLines();
-    ASSERT_EQ(lines.size(), 32u);
+    ASSERT_EQ(lines.size(), 33u);
     EXPECT_EQ(lines[3],
               "REM ## This batch file is created by Kelvra Patch                             ##");
     EXPECT_EQ(lines[29], "CD /D \"" + DoublePercent(programFolder) + "\"");
     const std::string log = "\"C:\\KelvraTemp\\PatchISO.log\"";
     EXPECT_EQ(lines[30], "\"bspatch.exe\" \"" + oldImage + "\" \"" + PartialOf(newImage) + "\" \"" +
                              diffFile + "\" >" + log + " 2>&1");
-    EXPECT_EQ(lines[31], "IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>" + log);
+    EXPECT_EQ(lines[31], "IF ERRORLEVEL 1 ECHO Kelvra status: bspatch.exe FAILED>> " + log);
+    EXPECT_EQ(lines[32], "IF NOT ERRORLEVEL 1 ECHO Kelvra status: bspatch.exe OK>> " + log);
     EXPECT_TRUE(PatchButton().Enabled());
     Close();
 }

@@ -378,7 +378,8 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
             box = w.app.WaitForMessageBox(180000);
             ASSERT_TRUE(box);
         }
-        ASSERT_EQ(box.text, image + " successfully created...");
+        ASSERT_EQ(box.text.rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+            << box.text;
         ASSERT_TRUE(box.Press("OK"));
         ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     };

@@ -37,7 +37,7 @@ TEST(BatchCodePage, TheImageBuildRunsFromAwkwardFolders) {
             s.removals = {f.drive->Root() + "modules\\games.mo"};
         };
         f.RunBuild(out);
-        EXPECT_EQ(f.LastMessage(), out + " successfully created...")
+        EXPECT_EQ(f.LastMessage().rfind(out + " successfully created...\r\nSHA-256: ", 0), 0u)
             << ReadBytes(f.form->CreateIsoLogFile).value_or("");
         const std::string batch = ReadBytes(f.form->CreateIsoBatchFile).value_or("");
         // The program folder is written whole, in the console's code page, percent doubled.

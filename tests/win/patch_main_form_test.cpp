@@ -1,6 +1,7 @@
 // The patch program's window in-process: the enabling rule, the diff file check and the
 // derived name, the browse buttons, the layout, the run and its verdict, and "Close".
 #include "common/PathText.h"
+#include "common/RunStatus.h"
 #include "common_test_support.h"
 #include "patch/PatchBatch.h"
 #include "patch/PatchMainForm.h"
@@ -328,7 +329,7 @@ TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
 // bspatch writes beside the new image; only a run that succeeded gives its file the new
 // image's name, and an existing file of that name is kept until then.
 TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
-    const std::string failedLine(patch::kBspatchFailedLine);
+    const std::string failedLine = kelvra::StatusLine(patch::kBspatchTool, false);
     struct Case {
         const char* what;
         std::optional<std::string> existingBefore; // the new image before the run
@@ -481,7 +482,7 @@ TEST_F(PatchRunTest, ARunBesideAnotherUsesItsOwnBatchFileAndLog) {
     onRun = [&] {
         test::WriteBytes(partial, "half");
         test::WriteBytes(workDir + "PatchISO2.log",
-                         "bspatch: Short read\r\n" + std::string(patch::kBspatchFailedLine));
+                         "bspatch: Short read\r\n" + kelvra::StatusLine(patch::kBspatchTool, false));
     };
     test::AskedMessage end = RunToTheEnd();
     CloseHandle(other);

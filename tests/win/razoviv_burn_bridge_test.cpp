@@ -7,6 +7,7 @@
 
 #include "Bridge.h"
 #include "common/ExecAndWait.h"
+#include "common/RunStatus.h"
 #include "tests/support/KillProcessByName.h"
 #include "razoviv/burn/BurnRules.h"
 #include "support/Pump.h"
@@ -160,7 +161,7 @@ TEST(RazovivBurnBridge, EraseBlanksTheDiscBeforeTheBurn) {
     EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
     // The log holds the blanking of the written disc, its status, then the burn and its status.
     const std::string log = b.Log();
-    const std::string done(razoviv::kCdrecordDoneMark);
+    const std::string done = kelvra::StatusLine(razoviv::kCdrecordTool, true);
     size_t written = log.find("Media status : is written");
     size_t blanked = log.find("Blanking done");
     size_t firstDone = log.find(done);
@@ -185,7 +186,7 @@ TEST(RazovivBurnBridge, ARecorderThatCannotBeWrittenEndsWithCouldntBurn) {
               "Couldn't burn " + b.image + ".\n\rPlease check the BurnISO.log file for details")
         << b.Log();
     EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_NE(b.Log().find(std::string(razoviv::kCdrecordFailedMark)), std::string::npos)
+    EXPECT_NE(b.Log().find(kelvra::StatusLine(razoviv::kCdrecordTool, false)), std::string::npos)
         << b.Log();
     EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
 }

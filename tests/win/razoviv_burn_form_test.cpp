@@ -332,7 +332,7 @@ TEST(RazovivBurnRun, PageStatesFromReadyThroughBurningToDone) {
     // The view ends holding the whole log.
     std::string log = ReadBytes(f.form().BurnIsoLogFile).value_or("");
     EXPECT_EQ(b.MemoBurnISO.LogText(), log);
-    EXPECT_NE(log.find("[Kelvra] cdrecord ended with success."), std::string::npos);
+    EXPECT_NE(log.find("Kelvra status: cdrecord.exe OK"), std::string::npos);
 }
 
 TEST(RazovivBurnRun, VerdictFollowsTheStatusesNotTheLogSize) {
