@@ -145,6 +145,7 @@ Project TMainForm::ReadProjectFromPages() {
     p.burnFree = Burn.JvRadioGroupBurnFree.ItemIndex() == 1;
     p.overburn = Burn.JvRadioGroupOverburn.ItemIndex() == 1;
     p.erase = Burn.JvCheckBoxErase.Checked();
+    p.verify = Burn.verify.Checked();
     p.stickDrive = Usb.JvDriveComboUSB.Drive();
     return p;
 }
@@ -333,6 +334,7 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
     Burn.JvRadioGroupBurnFree.SetItemIndex(p.burnFree ? 1 : 0);
     Burn.JvRadioGroupOverburn.SetItemIndex(p.overburn ? 1 : 0);
     Burn.JvCheckBoxErase.SetChecked(p.erase);
+    Burn.verify.SetChecked(p.verify);
     ProjectRecorder = p.recorder;
     SelectProjectRecorder();
     if (p.stickDrive != '\0') {

@@ -159,6 +159,7 @@ std::vector<Key> Keys() {
         {"burn.burnfree", [](Project& p, std::string_view v) { p.burnFree = Flag(v); }},
         {"burn.overburn", [](Project& p, std::string_view v) { p.overburn = Flag(v); }},
         {"burn.erase", [](Project& p, std::string_view v) { p.erase = Flag(v); }},
+        {"burn.verify", [](Project& p, std::string_view v) { p.verify = Flag(v); }},
         {"stick.drive", [](Project& p, std::string_view v) { p.stickDrive = Drive(v); }},
     };
     // One key for each plain boot option, by its word.
@@ -331,6 +332,7 @@ std::string WriteProject(const Project& p) {
     line("burn.burnfree", p.burnFree ? "1" : "0");
     line("burn.overburn", p.overburn ? "1" : "0");
     line("burn.erase", p.erase ? "1" : "0");
+    line("burn.verify", p.verify ? "1" : "0");
     line("stick.drive", DriveText(p.stickDrive));
     return out;
 }

@@ -40,6 +40,7 @@ struct Project {
     std::string recorder; // the recorder list's entry, as the bus scan shows it
     std::string speed = "MAX";
     bool burnFree = false, overburn = false, erase = false;
+    bool verify = true; // the disc read back after writing
     char stickDrive = '\0';
 
     bool operator==(const Project&) const = default;

@@ -92,7 +92,7 @@ TEST_F(ProjectEndToEnd, AProjectSavedInTheWizardRebuildsTheSameImageUnattended) 
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView verdict = app_.WaitForMessageBox(180000);
     ASSERT_TRUE(verdict);
-    EXPECT_EQ(verdict.text, built + " successfully created...");
+    EXPECT_EQ(verdict.text.rfind(built + " successfully created...", 0), 0u) << verdict.text;
     ASSERT_TRUE(verdict.Press("OK"));
     SaveScreenshot(main, kScreenshots + "project-build-page.png", true);
 

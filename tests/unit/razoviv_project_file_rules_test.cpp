@@ -33,6 +33,7 @@ Project FullProject() {
     p.burnFree = true;
     p.overburn = false;
     p.erase = true;
+    p.verify = false;
     p.stickDrive = 'G';
     return p;
 }
@@ -81,6 +82,7 @@ TEST(ProjectFileRules, TheFileOfAFullProjectLineByLine) {
                                  "burn.burnfree=1\r\n"
                                  "burn.overburn=0\r\n"
                                  "burn.erase=1\r\n"
+        "burn.verify=0\r\n"
                                  "stick.drive=G:\r\n";
     EXPECT_EQ(WriteProject(FullProject()), expected);
 }
@@ -137,16 +139,16 @@ TEST(ProjectFileRules, WhatIsNotAProjectIsRefusedWholeNamingTheLine) {
         {Replaced(good, "source.type=daemon", "source.type=usb"),
          "Line 3: source.type: \"usb\" is not one of cd, iso, daemon"},
         {Replaced(good, "stick.drive=G:", "stick.drive=GH"),
-         "Line 36: stick.drive: \"GH\" is not a drive letter (such as E:)"},
+         "Line 37: stick.drive: \"GH\" is not a drive letter (such as E:)"},
         {Replaced(good, "stick.drive=G:", "stick.drive=1:"),
-         "Line 36: stick.drive: \"1:\" is not a drive letter (such as E:)"},
+         "Line 37: stick.drive: \"1:\" is not a drive letter (such as E:)"},
         {Replaced(good, "burn.speed=8", "burn.speed=48"),
          "Line 32: burn.speed: \"48\" is not one of MAX, 40, 20, 10, 8, 4, 2, 1"},
         {Replaced(good, "boot.webconfig=password", "boot.webconfig=Secret1234"),
          "Line 24: boot.webconfig: \"Secret1234\" is not one of none, ask, password"},
         {Replaced(good, "rootcopy.mode=replace", "rootcopy.mode=both"),
          "Line 28: rootcopy.mode: \"both\" is not one of replace, merge"},
-        {good + "build.image=C:\\other.iso\r\n", "Line 37: build.image is given twice"},
+        {good + "build.image=C:\\other.iso\r\n", "Line 38: build.image is given twice"},
         {Replaced(good, "boot.custom=  quiet", "boot.custom=\t quiet"),
          "Line 26: the value of boot.custom holds a control character"},
         {Replaced(good, "vrel-5 \xC3\xA4", "vrel-5 \xE4"), "Line 4: the line is not UTF-8 text"},

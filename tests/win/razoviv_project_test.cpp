@@ -123,6 +123,7 @@ std::vector<ControlRow> ProjectControls() {
         {"overburn",
          [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupOverburn.ItemIndex()); }},
         {"erase", [](TMainForm& f) { return std::to_string(f.Burn.JvCheckBoxErase.Checked()); }},
+        {"verify", [](TMainForm& f) { return std::to_string(f.Burn.verify.Checked()); }},
         {"stick", [](TMainForm& f) { return std::string(1, f.Usb.JvDriveComboUSB.Drive()); }},
     };
     for (const razoviv::PlainOptionBox& row : razoviv::PlainOptionBoxes())
@@ -189,6 +190,7 @@ TEST_F(ProjectTest, EveryControlIsSavedAndRestoredAndNoPasswordIsInTheFile) {
     form->Burn.JvRadioGroupBurnFree.SetItemIndex(1);
     form->Burn.JvRadioGroupOverburn.SetItemIndex(1);
     form->Burn.JvCheckBoxErase.SetChecked(true);
+    form->Burn.verify.SetChecked(false);
     form->Burn.JvComboBoxDevice.Add("0,1,0 'KELVRA' 'RECORDER'");
     form->Burn.JvComboBoxDevice.SetItemIndex(0);
     form->Usb.JvDriveComboUSB.Refresh();
