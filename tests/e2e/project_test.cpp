@@ -261,6 +261,18 @@ TEST_F(ProjectEndToEnd, AProjectOnTheCommandLineFillsThePagesAndNamesWhatIsGone)
     EXPECT_TRUE(main.Find("Button", "noguest").Checked());
     EXPECT_TRUE(main.Find("Button", "gui").Checked());
     SaveScreenshot(main, kScreenshots + "project-boot-options.png", true);
+
+    // Alt+O opens a project from any page, as Alt+V saves one.
+    const Window back = main.Find("Button", "< &Back");
+    ASSERT_TRUE(PostMessageW(back.Handle(), WM_SYSCHAR, 'o', 1 << 29));
+    Window open = app_.WaitForDialog("Open project", 60000);
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(open.FindById(IDCANCEL).Click());
+    ASSERT_TRUE(WaitFor([&] { return !open; }));
+    ASSERT_TRUE(PostMessageW(back.Handle(), WM_SYSCHAR, 'v', 1 << 29));
+    Window save = app_.WaitForDialog("Save project", 60000);
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(save.FindById(IDCANCEL).Click());
 }
 
 } // namespace
