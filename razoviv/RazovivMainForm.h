@@ -226,6 +226,8 @@ class TMainForm : public ui::Form {
     void WriteCreateUsbBatch(const std::string& path);
     void JvThreadCreateUSBExecute();
     void JvTimerCreateUSBTimer();
+    void VerifyStick();
+    static std::uint64_t UsedBytesOn(char drive);
     void JvThreadCreateUSBFinish();
     // Drives the stick page never offers or formats, even with -EXPERT: the system's, the
     // program's, the workspace's and the images' drives, and under Wine the Unix root or home.

@@ -73,9 +73,11 @@ void ToolRun::RequestClose() {
         timer_->SetEnabled(false);
 }
 
-void ToolRun::BeginVerifying() {
+void ToolRun::BeginVerifying(std::uint64_t wholeSize) {
     verification_.done = 0;
     verification_.total = 0;
+    wholeSize_ = wholeSize;
+    verifiedFiles_ = 0;
     verifying_ = true;
 }
 
@@ -104,7 +106,10 @@ void ToolRun::ShowProgress() {
             meter_.Reset();
             shownVerifying_ = true;
         }
-        m = {verification_.done.load(), verification_.total.load()};
+        if (wholeSize_ > 0)
+            m = {verifiedFiles_ + verification_.done, wholeSize_.load()};
+        else
+            m = {verification_.done.load(), verification_.total.load()};
     } else if (OnMeasure) {
         try {
             m = OnMeasure();

@@ -67,7 +67,10 @@ class ToolRun {
 
     // On the worker, after the tools: from here on the bar follows the check of the result
     // ("Verifying…"), which counts its bytes in Verification().
-    void BeginVerifying();
+    // A check of many files tells their whole size here and FileVerified after each file;
+    // Verification() then counts within the file at hand.
+    void BeginVerifying(std::uint64_t wholeSize = 0);
+    void FileVerified(std::uint64_t size) { verifiedFiles_ += size; }
     FileProgress& Verification() { return verification_; }
     // Set by a close request: a check stops as soon as it sees it.
     const std::atomic<bool>& Cancelled() const { return closeRequested_; }
@@ -95,6 +98,8 @@ class ToolRun {
     std::atomic<bool> closeRequested_{false};
     std::atomic<bool> verifying_{false};
     FileProgress verification_;
+    std::atomic<std::uint64_t> wholeSize_{0};
+    std::atomic<std::uint64_t> verifiedFiles_{0};
 };
 
 } // namespace kelvra::ui

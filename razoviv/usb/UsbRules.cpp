@@ -183,15 +183,9 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
         return false;
     if (!stick.syslinuxCfg || !stick.rootHas("ldlinux.sys"))
         return false;
-    for (const TreeFile& file : stick.sourceTree) {
-        const bool atRoot = file.path.find('\\') == std::string::npos;
-        // isolinux.* at the root is removed by the batch; ldlinux.* there is the installer's own.
-        const std::string name = ToLower(file.path);
-        if (atRoot && (name.rfind("isolinux.", 0) == 0 || name.rfind("ldlinux.", 0) == 0))
-            continue;
-        if (stick.sizeOnStick(file.path) != file.size)
+    for (const TreeFile& file : stick.sourceTree)
+        if (CopiedAsIs(file.path) && stick.sizeOnStick(file.path) != file.size)
             return false;
-    }
     std::vector<std::string> kernels = KernelsOf(*stick.syslinuxCfg);
     if (kernels.empty())
         return false;
@@ -202,14 +196,26 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
     });
 }
 
-std::string UsbSuccessMessage(char usb) {
-    return "Stick " + DriveRoot(usb) + " successfully created!";
+bool CopiedAsIs(const std::string& path) {
+    if (path.find_first_of("\\/") != std::string::npos)
+        return true;
+    const std::string name = ToLower(path);
+    return name.rfind("isolinux.", 0) != 0 && name.rfind("ldlinux.", 0) != 0;
 }
 
-std::string UsbFailureMessage(char usb) {
+std::string UsbSuccessMessage(char usb, std::string_view note) {
+    std::string text = "Stick " + DriveRoot(usb) + " successfully created!";
+    if (!note.empty())
+        text += "\r\n" + std::string(note);
+    return text;
+}
+
+std::string UsbFailureMessage(char usb, std::string_view reason) {
     // Line feed before carriage return, as the message has always had it.
-    return "Couldn't create stick " + DriveRoot(usb) +
-           ".\n\rPlease check the CreateUSB.log file for details";
+    std::string text = "Couldn't create stick " + DriveRoot(usb) + ".\n\r";
+    if (!reason.empty())
+        text += std::string(reason) + "\n\r";
+    return text + "Please check the CreateUSB.log file for details";
 }
 
 } // namespace kelvra::razoviv

@@ -95,7 +95,12 @@ struct StickContents {
 };
 bool StickCreated(std::string_view log, const StickContents& stick);
 
-std::string UsbSuccessMessage(char usb);
-std::string UsbFailureMessage(char usb);
+// Whether a file of the image's tree must stand on the stick as it is: the batch removes
+// isolinux.* at the root, and the installer brings its own ldlinux.* there.
+bool CopiedAsIs(const std::string& path);
+
+// A note follows the success line; a reason stands between the failure's two lines.
+std::string UsbSuccessMessage(char usb, std::string_view note = {});
+std::string UsbFailureMessage(char usb, std::string_view reason = {});
 
 } // namespace kelvra::razoviv

@@ -102,7 +102,8 @@ TEST(BatchCodePage, KelvraPatchRunsFromAwkwardFolders) {
         run.form->JvFilenameOld.SetFileName(run.oldImage);
         run.form->JvFilenamePatch.SetFileName(diff);
         ASSERT_EQ(run.form->JvFilenameNew.FileName(), run.folder + "vrel-5.0.7.iso");
-        EXPECT_EQ(run.Run(), "File " + run.oldImage + " successfully patched!");
+        EXPECT_EQ(run.Run().rfind("File " + run.oldImage + " successfully patched!\r\nSHA-256: ", 0),
+                  0u);
         EXPECT_EQ(ReadBytes(run.folder + "vrel-5.0.7.iso"), wanted);
     }
 }
@@ -119,7 +120,7 @@ TEST(BatchCodePage, AResultNameTheCodePageCannotHoldIsWrittenThroughTheShortName
     run.form->JvFilenamePatch.SetFileName(diff);
     const std::string newImage = run.form->JvFilenameNew.FileName();
     ASSERT_EQ(newImage, run.folder + "vrel-日本.iso");
-    EXPECT_EQ(run.Run(), "File " + run.oldImage + " successfully patched!");
+    EXPECT_EQ(run.Run().rfind("File " + run.oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u);
     EXPECT_EQ(ReadBytes(newImage), "whatever");
     EXPECT_FALSE(FileExists(patch::TemporaryResultName(newImage)));
 }
