@@ -147,6 +147,7 @@ Project TMainForm::ReadProjectFromPages() {
     p.erase = Burn.JvCheckBoxErase.Checked();
     p.verify = Burn.verify.Checked();
     p.stickDrive = Usb.JvDriveComboUSB.Drive();
+    p.stickVerify = Usb.verify.Checked();
     return p;
 }
 
@@ -337,6 +338,7 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
     Burn.verify.SetChecked(p.verify);
     ProjectRecorder = p.recorder;
     SelectProjectRecorder();
+    Usb.verify.SetChecked(p.stickVerify);
     if (p.stickDrive != '\0') {
         Usb.JvDriveComboUSB.Refresh();
         if (!Usb.JvDriveComboUSB.SetDrive(p.stickDrive) && !unattended)

@@ -161,6 +161,7 @@ std::vector<Key> Keys() {
         {"burn.erase", [](Project& p, std::string_view v) { p.erase = Flag(v); }},
         {"burn.verify", [](Project& p, std::string_view v) { p.verify = Flag(v); }},
         {"stick.drive", [](Project& p, std::string_view v) { p.stickDrive = Drive(v); }},
+        {"stick.verify", [](Project& p, std::string_view v) { p.stickVerify = Flag(v); }},
     };
     // One key for each plain boot option, by its word.
     for (const PlainOption& option : kPlainOptions) {
@@ -334,6 +335,7 @@ std::string WriteProject(const Project& p) {
     line("burn.erase", p.erase ? "1" : "0");
     line("burn.verify", p.verify ? "1" : "0");
     line("stick.drive", DriveText(p.stickDrive));
+    line("stick.verify", p.stickVerify ? "1" : "0");
     return out;
 }
 

@@ -42,6 +42,7 @@ struct Project {
     bool burnFree = false, overburn = false, erase = false;
     bool verify = true; // the disc read back after writing
     char stickDrive = '\0';
+    bool stickVerify = true; // every copied file compared with the image's
 
     bool operator==(const Project&) const = default;
 };

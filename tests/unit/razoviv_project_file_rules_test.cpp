@@ -35,6 +35,7 @@ Project FullProject() {
     p.erase = true;
     p.verify = false;
     p.stickDrive = 'G';
+    p.stickVerify = false;
     return p;
 }
 
@@ -83,7 +84,8 @@ TEST(ProjectFileRules, TheFileOfAFullProjectLineByLine) {
                                  "burn.overburn=0\r\n"
                                  "burn.erase=1\r\n"
         "burn.verify=0\r\n"
-                                 "stick.drive=G:\r\n";
+                                 "stick.drive=G:\r\n"
+        "stick.verify=0\r\n";
     EXPECT_EQ(WriteProject(FullProject()), expected);
 }
 
@@ -148,7 +150,7 @@ TEST(ProjectFileRules, WhatIsNotAProjectIsRefusedWholeNamingTheLine) {
          "Line 24: boot.webconfig: \"Secret1234\" is not one of none, ask, password"},
         {Replaced(good, "rootcopy.mode=replace", "rootcopy.mode=both"),
          "Line 28: rootcopy.mode: \"both\" is not one of replace, merge"},
-        {good + "build.image=C:\\other.iso\r\n", "Line 38: build.image is given twice"},
+        {good + "build.image=C:\\other.iso\r\n", "Line 39: build.image is given twice"},
         {Replaced(good, "boot.custom=  quiet", "boot.custom=\t quiet"),
          "Line 26: the value of boot.custom holds a control character"},
         {Replaced(good, "vrel-5 \xC3\xA4", "vrel-5 \xE4"), "Line 4: the line is not UTF-8 text"},

@@ -124,6 +124,7 @@ std::vector<ControlRow> ProjectControls() {
          [](TMainForm& f) { return std::to_string(f.Burn.JvRadioGroupOverburn.ItemIndex()); }},
         {"erase", [](TMainForm& f) { return std::to_string(f.Burn.JvCheckBoxErase.Checked()); }},
         {"verify", [](TMainForm& f) { return std::to_string(f.Burn.verify.Checked()); }},
+        {"stick verify", [](TMainForm& f) { return std::to_string(f.Usb.verify.Checked()); }},
         {"stick", [](TMainForm& f) { return std::string(1, f.Usb.JvDriveComboUSB.Drive()); }},
     };
     for (const razoviv::PlainOptionBox& row : razoviv::PlainOptionBoxes())
@@ -191,6 +192,7 @@ TEST_F(ProjectTest, EveryControlIsSavedAndRestoredAndNoPasswordIsInTheFile) {
     form->Burn.JvRadioGroupOverburn.SetItemIndex(1);
     form->Burn.JvCheckBoxErase.SetChecked(true);
     form->Burn.verify.SetChecked(false);
+    form->Usb.verify.SetChecked(false);
     form->Burn.JvComboBoxDevice.Add("0,1,0 'KELVRA' 'RECORDER'");
     form->Burn.JvComboBoxDevice.SetItemIndex(0);
     form->Usb.JvDriveComboUSB.Refresh();
