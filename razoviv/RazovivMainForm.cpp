@@ -82,6 +82,7 @@ void TMainForm::CreateComponents() {
     CreateBurnPage();
     CreateUsbPage();
     CreateLastPage();
+    CreateProjectButtons();
 
     JvWizard1.SetActivePage(JvWizardInteriorPage1);
 }

@@ -8,6 +8,7 @@
 #include "razoviv/burn/BurnPage.h"
 #include "razoviv/customise/BootOptionsPage.h"
 #include "razoviv/customise/ModulesPages.h"
+#include "razoviv/project/ProjectFileRules.h"
 #include "razoviv/shell/ShellPages.h"
 #include "razoviv/source/DistroKind.h"
 #include "razoviv/source/SourcePage.h"
@@ -71,6 +72,9 @@ class TMainForm : public ui::Form {
     std::string WebconfigPassword;
     std::string RootPassword;
     std::string OriginalAppendLine;
+    // The source whose boot options filled the "Modify boot options" page (mode, image or
+    // drive, append line); empty before the first preset.
+    std::string PresetSourceKey;
     std::string RootCopyDialogDir;
     bool RootCopyPresent = false;
 
@@ -257,6 +261,29 @@ class TMainForm : public ui::Form {
         std::string image;
     } StickMount;
 
+    // ---- project: saved editions (project/)
+    // Every choice of the pages, passwords left out.
+    Project ReadProjectFromPages();
+    // What opening a project did: it stopped at a step (named, after a message), and which of
+    // its entries are no longer there and were left out.
+    struct ProjectOpening {
+        std::string failedStep; // empty: every page was filled
+        std::vector<std::string> missing;
+    };
+    // Fills every page as the user would, from the source's mount to the build page.
+    // Unattended: the passwords come from KELVRA_ROOT_PASSWORD and KELVRA_WEBCONFIG_PASSWORD.
+    ProjectOpening ApplyProject(const Project& project, bool unattended);
+    // Reads and applies the file; problems and left-out entries are shown in one message.
+    bool OpenProject(const std::string& path);
+    void JvXPButtonSaveProjectClick();
+    void JvXPButtonOpenProjectClick();
+    // The last answer to Replace/Merge of the root copy question.
+    bool RootCopyMerge = true;
+    // The recorder a project names, chosen once the bus scan has listed it.
+    std::string ProjectRecorder;
+    void SelectProjectRecorder();
+    ui::Button JvXPButtonSaveProject, JvXPButtonOpenProject;
+
     // ---- components. The frame: status bar, wizard, web link.
     ui::StatusBar JvStatusBar1;
     ui::Wizard JvWizard1;
@@ -303,6 +330,7 @@ class TMainForm : public ui::Form {
     void CreateTestBootButtons(); // build/TestBoot.cpp (build page and last page)
     void CreateBurnPage();        // burn/BurnPage.cpp
     void CreateUsbPage();         // usb/UsbPage.cpp
+    void CreateProjectButtons();  // project/Project.cpp
 
     StartupEnvironment environment_;
     std::string programFolder_;

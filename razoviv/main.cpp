@@ -2,7 +2,10 @@
 #include "razoviv/RazovivMainForm.h"
 #include "common/SystemInfo.h"
 #include "common/Unicode.h"
+#include "razoviv/project/Unattended.h"
+#include "razoviv/project/UnattendedRules.h"
 #include "razoviv/shell/StartupRules.h"
+#include "ui/Prompt.h"
 #include "ui/Application.h"
 
 #include <shellapi.h>
@@ -29,10 +32,22 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     auto& app = kelvra::ui::Application::Instance();
     app.Initialize();
     app.SetTitle(std::string(kelvra::razoviv::kApplicationTitle));
-    kelvra::razoviv::TMainForm form(ReadEnvironment());
+    const kelvra::razoviv::StartupEnvironment environment = ReadEnvironment();
+    const kelvra::razoviv::CommandLineRequest request =
+        kelvra::razoviv::ReadCommandLine(environment.arguments);
+    kelvra::razoviv::TMainForm form(environment);
+    if (request.unattended)
+        return kelvra::razoviv::RunUnattended(form, request);
     // A missing required tool has been reported; the window never shows.
     if (!form.Initialize())
         return 0;
     form.Show();
+    if (!request.error.empty())
+        kelvra::ui::ShowMessage(form.Handle(), request.error,
+                                std::string(kelvra::razoviv::kMessageCaption),
+                                MB_OK | MB_ICONERROR);
+    else if (!request.projectFile.empty())
+        // Once the window is up, as if the user had opened it.
+        app.Post([&form, file = request.projectFile] { form.OpenProject(file); });
     return app.Run();
 }

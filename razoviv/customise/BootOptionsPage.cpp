@@ -154,10 +154,28 @@ void TMainForm::JvWizardInteriorPage4NextButtonClick(bool& stop) {
         stop = true;
         return;
     }
-    Build.JvComboEditNewISOName.SetFileName(proposed);
+    // The preset fills the page once for a source; coming back keeps what the user chose
+    // there since, and the new image's name too. Another image, or a changed one, presets
+    // again.
+    const std::string sourceKey =
+        std::to_string(SourceMode) + "|" +
+        (SourceMode == smCdRom ? std::string(1, drive)
+                               : Source.JvFilenameEditISOFilename.FileName()) +
+        "|" + OriginalAppendLine;
+    const bool sameSource = !PresetSourceKey.empty() && PresetSourceKey == sourceKey;
+    if (!sameSource || Build.JvComboEditNewISOName.FileName().empty())
+        Build.JvComboEditNewISOName.SetFileName(proposed);
     page.SetBackAndNextEnabled(true);
-    if (!OriginalAppendLine.empty())
-        PresetBootOptions(*this, OriginalAppendLine);
+    if (sameSource)
+        return;
+    const bool earlierSource = !PresetSourceKey.empty();
+    PresetSourceKey = sourceKey;
+    if (OriginalAppendLine.empty())
+        return;
+    PresetBootOptions(*this, OriginalAppendLine);
+    if (earlierSource)
+        JvStatusBar1.SetSimpleText("The boot options were read from the new source image (" +
+                                   std::string(1, drive) + ":\\isolinux.cfg).");
 }
 
 void TMainForm::JvWizardInteriorPage5NextButtonClick(bool& /*stop*/) {

@@ -67,6 +67,8 @@ void TMainForm::JvDirectoryRootCopyChange() {
         const std::string original = OriginalRootCopy(drive);
         if (TreeSize(original) > 0) {
             const int answer = AskRootCopyQuestion(Handle());
+            if (answer == kRootCopyReplace || answer == kRootCopyMerge)
+                RootCopyMerge = answer == kRootCopyMerge; // kept for a saved project
             if (answer == kRootCopyReplace) {
                 JvStatusBar1.SetSimpleTextNow("Remove the original rootcopy files and folders. Please wait...");
                 RemoveFolder(WorkRootCopyDir);

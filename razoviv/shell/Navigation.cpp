@@ -31,6 +31,8 @@ void ShowExitWindowsDialog(HWND owner) {
 void TMainForm::JvWizard1ActivePageChanged() {
     if (JvWizard1.ActivePage() == &JvWizardInteriorPage6)
         BuildPageEntered();
+    if (JvWizard1.ActivePage() == &JvWizardInteriorPage7)
+        SelectProjectRecorder();
     struct Link {
         const ui::WizardPage* page;
         const char* text;
