@@ -1,12 +1,15 @@
 // Entry of the wizard program.
 #include "razoviv/RazovivMainForm.h"
+#include "common/ConsoleText.h"
 #include "common/SystemInfo.h"
+#include "common/VersionSwitch.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
 #include "ui/Application.h"
 
 #include <shellapi.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -26,10 +29,16 @@ kelvra::razoviv::StartupEnvironment ReadEnvironment() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    kelvra::razoviv::StartupEnvironment environment = ReadEnvironment();
+    if (kelvra::IsVersionSwitch(environment.arguments)) {
+        kelvra::WriteToStarter(kelvra::VersionLine(kelvra::razoviv::kApplicationTitle,
+                                                   kelvra::razoviv::kVersion));
+        return 0;
+    }
     auto& app = kelvra::ui::Application::Instance();
     app.Initialize();
     app.SetTitle(std::string(kelvra::razoviv::kApplicationTitle));
-    kelvra::razoviv::TMainForm form(ReadEnvironment());
+    kelvra::razoviv::TMainForm form(std::move(environment));
     // A missing required tool has been reported; the window never shows.
     if (!form.Initialize())
         return 0;
