@@ -28,7 +28,7 @@ out=$state/result.txt
 "$root/scripts/wine-run.sh" --state "$state" "$win/bench/startup_bench.exe" "$runs" \
     "$(winepath -w "$win/bench/bare_window.exe")" \
     "$(winepath -w "$win/dist/KelvraPatch.exe")" \
-    "$(winepath -w "$win/dist/KelvraRazoviv.exe")" | tee "$out"
+    "$(winepath -w "$win/dist/KelvraRazoviv.exe")" 2> >(grep -v "Read access denied" >&2) | tee "$out"
 [ "${PIPESTATUS[0]}" -eq 0 ] || exit 2
 # "  KelvraRazoviv.exe      420 ms  2.47x"
 worst=$(awk '/^  / {sub("x", "", $4); if ($4 > w) w = $4} END {print w + 0}' "$out")
