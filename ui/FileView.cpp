@@ -196,7 +196,8 @@ std::string FileView::FileName() const {
 
 int FileView::IconOf(const std::wstring& name) {
     size_t dot = name.find_last_of(L'.');
-    std::wstring extension = dot == std::wstring::npos ? L"" : name.substr(dot);
+    // Not from L"": GCC 12 warns falsely about copying that one.
+    std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
     auto it = icons_.find(extension);
     if (it != icons_.end())
         return it->second;
