@@ -3,10 +3,12 @@
 # marked installed (the FileDisk.exe beside the program is the bridge) and the Daemon Tools
 # stand-in installed under Program Files with its empty virtual drive. Run again, it only
 # renews the copy of Daemon.exe.
-#   setup-prefix.sh PROGRAM_FOLDER      (WINEPREFIX names the prefix; it must exist)
+#   setup-prefix.sh PROGRAM_FOLDER      (WINEPREFIX names the prefix; made when missing)
 set -euo pipefail
 dist=${1:?usage: setup-prefix.sh PROGRAM_FOLDER}
 : "${WINEPREFIX:?WINEPREFIX is not set}"
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i </dev/null >/dev/null 2>&1 ||
+    { echo "could not make the Wine prefix $WINEPREFIX" >&2; exit 1; }
 drive_c="$WINEPREFIX/drive_c"
 mkdir -p "$drive_c/windows/system32/drivers" "$drive_c/Program Files/D-Tools"
 [ -f "$drive_c/windows/system32/drivers/Filedisk.sys" ] ||
