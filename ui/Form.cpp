@@ -33,6 +33,8 @@ void Form::Create(const std::string& caption, int clientWidth, int clientHeight,
     SetUiDpi(fit.dpi);
     SetWindowPos(Handle(), nullptr, fit.window.left, fit.window.top, fit.window.Width(),
                  fit.window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The controls' anchors count from the client size as placed, not as first made.
+    AttachWindow(Handle());
 }
 
 void Form::Show() {
