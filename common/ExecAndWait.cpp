@@ -159,6 +159,56 @@ bool ExecAndWait(const std::string& program, const std::string& parameters, uint
     return WaitForSingleObject(process.get(), WaitMilliseconds(timeLimitSeconds)) != WAIT_TIMEOUT;
 }
 
+std::optional<unsigned long> ReadProcessOutput(
+    const std::string& program, const std::string& parameters,
+    const std::function<bool(const char* data, std::size_t size)>& onBytes) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 1u << 20))
+        return std::nullopt;
+    Handle reader(readEnd), writer(writeEnd);
+    SetHandleInformation(reader.get(), HANDLE_FLAG_INHERIT, 0);
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherit, OPEN_EXISTING, 0, nullptr));
+
+    std::wstring commandLine = L"\"" + Widen(program) + L"\" " + Widen(parameters);
+    std::wstring folder = Widen(FolderOf(program));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdInput = nul.get();
+    startup.hStdOutput = writer.get();
+    startup.hStdError = nul.get();
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+        return std::nullopt;
+    Handle process(info.hProcess);
+    Handle thread(info.hThread);
+    StartedProcesses::Instance().Adopt(process.get());
+    ResumeThread(thread.get());
+    // Only the child holds the writing end now: the pipe breaks when it ends.
+    writer.reset();
+    nul.reset();
+    std::vector<char> buffer(1u << 20);
+    for (;;) {
+        DWORD n = 0;
+        // The pipe breaks when the child has ended and everything was read.
+        if (!ReadFile(reader.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            break;
+        if (!onBytes(buffer.data(), n)) {
+            TerminateProcess(process.get(), 1);
+            break;
+        }
+    }
+    WaitForSingleObject(process.get(), INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    return code;
+}
+
 void EndStartedProcesses() {
     StartedProcesses::Instance().EndAll();
 }

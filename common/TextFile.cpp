@@ -10,9 +10,7 @@
 
 namespace kelvra {
 
-namespace {
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
     Handle file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
@@ -23,8 +21,6 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         written != bytes.size())
         ThrowLastError("Cannot write " + path);
 }
-
-} // namespace
 
 std::string ShortFormOf(const std::string& path) {
     std::wstring wide = Widen(path);
@@ -45,7 +41,7 @@ void WriteTextFile(const std::string& path, const std::vector<std::string>& line
         bytes += ToAnsi(line);
         bytes += "\r\n";
     }
-    WriteBytes(path, bytes);
+    WriteFileBytes(path, bytes);
 }
 
 void WriteBatchFile(const std::string& path, const std::vector<std::string>& lines) {
@@ -59,7 +55,7 @@ void WriteBatchFile(const std::string& path, const std::vector<std::string>& lin
         bytes += *oem;
         bytes += "\r\n";
     }
-    WriteBytes(path, bytes);
+    WriteFileBytes(path, bytes);
 }
 
 std::string BatchPathOf(const std::string& path) {

@@ -5,6 +5,10 @@
 
 namespace kelvra {
 
+// Creates or truncates path and writes the bytes as they are. Throws std::runtime_error with
+// the system's message when the file cannot be written.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
 // Creates or truncates path and writes every line in the ANSI code page, each followed by
 // CR LF. All lines are converted before the file is touched, so a line the code page cannot
 // hold leaves an existing file as it was. Throws std::runtime_error with the system's

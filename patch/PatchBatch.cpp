@@ -4,6 +4,7 @@
 #include "PatchRun.h"
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
+#include "common/RunStatus.h"
 
 namespace kelvra::patch {
 
@@ -31,7 +32,8 @@ std::vector<std::string> PatchIsoBatchLines(std::string_view programFolder,
     if (isWinNT)
         run += " 2>&1";
     lines.push_back(std::move(run));
-    lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(kBspatchFailedLine) + ">>" + log);
+    for (std::string& line : StatusRecordLines(kBspatchTool, log))
+        lines.push_back(std::move(line));
     return lines;
 }
 

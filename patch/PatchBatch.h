@@ -15,7 +15,7 @@ inline constexpr std::string_view kPatchFunctionText = "Patch an .ISO file with 
 // drive is changed on a line of its own. Every path is quoted, with percent signs doubled.
 // bspatch writes newImage (the temporary name beside the result) and its messages go to
 // logFile; COMMAND.COM cannot redirect the error stream, so there only its output does. A
-// non-zero status adds kBspatchFailedLine to the log.
+// status record follows (see common/RunStatus.h).
 std::vector<std::string> PatchIsoBatchLines(std::string_view programFolder,
                                             std::string_view oldImage, std::string_view newImage,
                                             std::string_view diffFile, std::string_view logFile,

@@ -1,10 +1,13 @@
 #include "PatchMainForm.h"
 
+#include "BsdiffHeader.h"
+#include "ChecksumFiles.h"
 #include "PatchBatch.h"
 #include "PatchNaming.h"
 #include "common/PathText.h"
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
+#include "common/FileDigest.h"
 #include "common/Files.h"
 #include "common/Handle.h"
 #include "common/SystemError.h"
@@ -33,6 +36,17 @@ FileStamp StampOf(const std::string& path) {
     stamp.lastWrite = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
                       data.ftLastWriteTime.dwLowDateTime;
     return stamp;
+}
+
+// The size the diff file says the new image has; 0 when its header does not say.
+std::uint64_t ExpectedResultSize(const std::string& diffFile) {
+    kelvra::Handle file(CreateFileW(Widen(diffFile).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char header[32] = {};
+    DWORD n = 0;
+    if (!file || !ReadFile(file.get(), header, sizeof header, &n, nullptr))
+        return 0;
+    return BsdiffNewSize(std::string_view(header, n)).value_or(0);
 }
 
 std::string ReadLog(const std::string& path) {
@@ -101,6 +115,10 @@ void TMainForm::CreateComponents() {
         browsingNewImage_ = false;
     };
 
+    progressBar.Create(At(112, 258, 233, 17));
+    progressBar.SetAnchors(ui::kAnchorStretchX);
+    progressText.Create(At(32, 281, 393, 16), "", SS_CENTER);
+    progressText.SetAnchors(ui::kAnchorStretchX);
     JvXPButtonClose.Create(At(352, 256, 73, 21), "Close");
     JvXPButtonClose.SetAnchors(ui::kAnchorTopRight);
     JvXPButtonClose.OnClick = [this] { JvXPButtonCloseClick(); };
@@ -109,8 +127,16 @@ void TMainForm::CreateComponents() {
     JvXPButtonPatch.OnClick = [this] { JvXPButtonPatchClick(); };
 
     JvThreadRunBatch.ErrorCaption = std::string(kApplicationTitle);
-    JvThreadRunBatch.OnExecute = [this] { JvThreadRunBatchExecute(); };
-    JvThreadRunBatch.OnFinish = [this] { JvThreadRunBatchFinish(); };
+    progressTimer.SetInterval(500);
+    run.Attach(JvThreadRunBatch, progressTimer, &progressBar, &progressText,
+               [this] { return Handle(); });
+    run.OnTools = [this] { JvThreadRunBatchExecute(); };
+    run.OnMeasure = [this] {
+        // The result grows under its temporary name towards the size the diff promises.
+        const FileStamp now = StampOf(run_.partialImage);
+        return ui::RunMeasure{now.exists ? now.size : 0, run_.expectedSize};
+    };
+    run.OnVerdict = [this] { JvThreadRunBatchFinish(); };
 }
 
 void TMainForm::FormCreate() {
@@ -204,6 +230,8 @@ void TMainForm::JvXPButtonPatchClick() {
     }
     run.logFile = WorkDir + PatchLogName(slot);
     run.before = StampOf(run.partialImage);
+    run.diffFile = diffFile;
+    run.expectedSize = ExpectedResultSize(diffFile);
     try {
         // The console's code page may lack a letter of a name: the short form stands in.
         WriteBatchFile(PatchIsoBatchFile,
@@ -225,10 +253,13 @@ void TMainForm::JvXPButtonPatchClick() {
     DeleteFileW(Widen(run.logFile).c_str());
     run.active = true;
     run_ = std::move(run);
-    JvThreadRunBatch.Start();
+    JvXPButtonPatch.SetEnabled(false);
+    this->run.Start();
 }
 
 void TMainForm::JvXPButtonCloseClick() {
+    // A check that runs stops; no verdict follows.
+    run.RequestClose();
     EndStartedProcesses();
     if (run_.active)
         RemovePartialResult();
@@ -254,28 +285,73 @@ void TMainForm::RemovePartialResult() {
 }
 
 void TMainForm::JvThreadRunBatchExecute() {
-    // The worker never touches a window: the button changes on the UI thread. There the
-    // enabling rule sees the run until the finish handler, which enables "Patch" again.
-    ui::Application::Instance().Post([this] { JvXPButtonPatch.SetEnabled(false); });
     RunBatch(PatchIsoBatchFile);
+    if (!run.Cancelled())
+        VerifyResult();
+}
+
+void TMainForm::VerifyResult() {
+    const std::string log = ReadLog(run_.logFile);
+    if (BspatchFailed(log) || !NewImageWritten(run_.before, StampOf(run_.partialImage)))
+        return;
+    const std::vector<ExpectedDigest> expected = FindExpectedDigests(
+        run_.newImage, run_.diffFile, [](const std::string& p) { return FileExists(p); },
+        [](const std::string& p) { return ReadFileBytes(p); });
+    bool md5 = false;
+    for (const ExpectedDigest& e : expected)
+        md5 = md5 || e.kind == DigestKind::Md5;
+    run.BeginVerifying();
+    const FileDigestResult digest =
+        DigestFile(run_.partialImage, md5, &run.Verification(), &run.Cancelled());
+    if (digest.outcome != ReadOutcome::Done) {
+        run_.readError = digest.error;
+        return;
+    }
+    run_.sha256 = digest.sha256;
+    for (const ExpectedDigest& e : expected) {
+        const std::string actual =
+            e.kind == DigestKind::Sha256 ? digest.sha256 : digest.md5.value_or("");
+        if (actual != e.hex) {
+            run_.mismatch = "Its " + std::string(DigestName(e.kind)) + " does not match " +
+                            e.checksumFile + ":\r\nexpected " + e.hex + ",\r\nfound    " + actual +
+                            ".";
+            return;
+        }
+        run_.verifiedBy += (run_.verifiedBy.empty() ? "" : ", ") + e.checksumFile;
+    }
 }
 
 void TMainForm::JvThreadRunBatchFinish() {
     run_.active = false;
     batchLock_.reset();
     JvFilenameOldChange();
-    // The batch records bspatch's status in the log; the file must be there as well. Only
-    // then does it take the new image's name, replacing a file that the user agreed to lose.
+    // The batch records bspatch's status in the log; the file must be there as well, and
+    // equal what its publisher says. Only then does it take the new image's name, replacing
+    // a file that the user agreed to lose.
     const std::string log = ReadLog(run_.logFile);
     const std::wstring partial = Widen(run_.partialImage);
     std::string reason;
     if (!BspatchFailed(log) && NewImageWritten(run_.before, StampOf(run_.partialImage))) {
-        if (MoveFileExW(partial.c_str(), Widen(run_.newImage).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            ui::ShowMessage(Handle(), SuccessMessage(run_.oldImage), std::string(kSuccessCaption),
-                            MB_OK | MB_ICONINFORMATION);
+        if (!run_.mismatch.empty()) {
+            // Kept for the user to look at: it is not the image that was published.
+            ui::ShowMessage(Handle(),
+                            FailureMessage(run_.newImage, run_.mismatch + "\r\nThe file is kept as " +
+                                                              run_.partialImage + "."),
+                            std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
             return;
         }
-        reason = SystemMessage(GetLastError());
+        if (run_.sha256.empty()) {
+            reason = run_.readError;
+        } else if (MoveFileExW(partial.c_str(), Widen(run_.newImage).c_str(),
+                               MOVEFILE_REPLACE_EXISTING)) {
+            ui::ShowMessage(Handle(),
+                            SuccessMessage(run_.oldImage) + "\r\n" +
+                                ProofNote(run_.sha256, run_.verifiedBy),
+                            std::string(kSuccessCaption), MB_OK | MB_ICONINFORMATION);
+            return;
+        } else {
+            reason = SystemMessage(GetLastError());
+        }
     } else {
         reason = LastErrorLine(log);
     }

@@ -7,6 +7,10 @@
 #include "ui/FileNameEdit.h"
 #include "ui/Form.h"
 #include "ui/GroupBox.h"
+#include "ui/Label.h"
+#include "ui/ProgressBar.h"
+#include "ui/Timer.h"
+#include "ui/ToolRun.h"
 #include "ui/WorkerThread.h"
 
 #include <functional>
@@ -41,6 +45,11 @@ class TMainForm : public ui::Form {
     ui::Button JvXPButtonClose;
     ui::Button JvXPButtonPatch;
     ui::WorkerThread JvThreadRunBatch;
+    // Ours: how far a run is, and its check.
+    ui::ProgressBar progressBar;
+    ui::Label progressText;
+    ui::Timer progressTimer;
+    ui::ToolRun run;
 
     // ---- handlers
     void FormCreate();
@@ -56,6 +65,8 @@ class TMainForm : public ui::Form {
     // The diff file's check and the derived name, after the old image or the diff changed.
     void ApplyChoices();
     void RemovePartialResult();
+    // On the worker, after bspatch: the new image's digest, and the published checksums.
+    void VerifyResult();
 
     // ---- state
     std::string BspatchExe;
@@ -72,6 +83,13 @@ class TMainForm : public ui::Form {
         bool active = false;
         std::string oldImage, newImage, partialImage, logFile;
         FileStamp before;
+        std::uint64_t expectedSize = 0; // from the diff file's header; 0: not known
+        std::string diffFile;
+        // Set on the worker, read once it has ended.
+        std::string sha256;        // of the new image; empty when it could not be read
+        std::string readError;     // why not
+        std::string mismatch;      // the checksum that failed, with both values
+        std::string verifiedBy;    // the checksum files that matched
     } run_;
     // Held open for the run, so that another KelvraPatch takes other file names.
     kelvra::Handle batchLock_;

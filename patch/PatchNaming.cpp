@@ -146,6 +146,14 @@ std::string SuccessMessage(std::string_view oldImage) {
     return "File " + std::string(oldImage) + " successfully patched!";
 }
 
+std::string ProofNote(std::string_view sha256, std::string_view verifiedBy) {
+    std::string text = "SHA-256: " + std::string(sha256) + "\r\n";
+    if (verifiedBy.empty())
+        return text + "The new image was not verified: no checksum file was found beside the "
+                      "diff file or the new image.";
+    return text + "Verified against " + std::string(verifiedBy) + ".";
+}
+
 std::string FailureMessage(std::string_view newImage, std::string_view reason) {
     std::string text = "The new image " + std::string(newImage) + " was not created.\r\n";
     if (!reason.empty())

@@ -72,6 +72,9 @@ inline constexpr int kTemporaryResultNumbers = 99;
 // Message texts; lines are separated by CR LF.
 std::string RefusalMessage(std::string_view oldImage);
 std::string SuccessMessage(std::string_view oldImage);
+// What follows the success line: the new image's SHA-256, and the checksum files it was
+// checked against (or that none was found).
+std::string ProofNote(std::string_view sha256, std::string_view verifiedBy);
 // reason: bspatch's last error line or the system's message, left out when empty.
 std::string FailureMessage(std::string_view newImage, std::string_view reason);
 std::string ResultClashMessage(ResultClash clash, std::string_view newImage);

@@ -1,5 +1,7 @@
 #include "PatchRun.h"
 
+#include "common/RunStatus.h"
+
 namespace kelvra::patch {
 
 bool NewImageWritten(const FileStamp& before, const FileStamp& after) {
@@ -43,15 +45,13 @@ std::string PatchLogName(int slot) {
 }
 
 bool BspatchFailed(std::string_view log) {
-    bool failed = false;
-    ForEachLine(log, [&](std::string_view line) { failed = failed || line == kBspatchFailedLine; });
-    return failed;
+    return !ToolsSucceeded(log, {kBspatchTool});
 }
 
 std::string LastErrorLine(std::string_view log) {
     std::string_view last;
     ForEachLine(log, [&](std::string_view line) {
-        if (!line.empty() && line != kBspatchFailedLine)
+        if (!line.empty() && !IsStatusLine(line))
             last = line;
     });
     return std::string(last);

@@ -18,9 +18,9 @@ struct FileStamp {
 // before: the new image as it was just before the run; after: as it is now.
 bool NewImageWritten(const FileStamp& before, const FileStamp& after);
 
-// bspatch's messages go to a log in the workspace; when it (or the command interpreter, for a
-// tool it cannot start) ends with a non-zero status, the batch adds kBspatchFailedLine.
-inline constexpr std::string_view kBspatchFailedLine = "bspatch.exe ended with an error.";
+// bspatch's messages go to a log in the workspace, and its status after them (a tool the
+// command interpreter cannot start fails too).
+inline constexpr std::string_view kBspatchTool = "bspatch.exe";
 
 // The batch file and log of a run. Another KelvraPatch running at the same time holds the
 // first pair (a batch file must not change under the command interpreter that runs it), so a
@@ -28,9 +28,9 @@ inline constexpr std::string_view kBspatchFailedLine = "bspatch.exe ended with a
 std::string PatchBatchName(int slot);
 std::string PatchLogName(int slot);
 
-// True when the log holds our line for a failed bspatch.
+// True unless the log records bspatch's status as zero.
 bool BspatchFailed(std::string_view log);
-// The last line of the log with text in it, apart from our own line; empty when there is
+// The last line of the log with text in it, apart from our own records; empty when there is
 // none. Lines end at LF or CR LF; surrounding blanks are dropped.
 std::string LastErrorLine(std::string_view log);
 

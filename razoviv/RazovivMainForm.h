@@ -167,6 +167,9 @@ class TMainForm : public ui::Form {
     void JvXPButton1Click(); // Create ISO
     void JvThreadCreateISOExecute();
     void JvTimerCreateISOTimer();
+    void LookAtBuild();
+    ui::RunMeasure MeasureBuild();
+    std::string ChecksumNote(const std::string& image);
     void JvThreadCreateISOFinish();
     void JvWizardInteriorPage6NextButtonClick(bool& stop);
     // Entering the page: Next waits for a build.
@@ -197,6 +200,7 @@ class TMainForm : public ui::Form {
     void JvXPButtonBurnClick();
     void JvThreadBurnISOExecute();
     void JvTimerBurnISOTimer();
+    void VerifyBurnedDisc();
     void JvThreadBurnISOFinish();
     // "Burn this ISO" on the source page.
     void JvXPButtonBurnThisISOClick();
@@ -218,6 +222,8 @@ class TMainForm : public ui::Form {
     void WriteCreateUsbBatch(const std::string& path);
     void JvThreadCreateUSBExecute();
     void JvTimerCreateUSBTimer();
+    void VerifyStick();
+    static std::uint64_t UsedBytesOn(char drive);
     void JvThreadCreateUSBFinish();
     // Drives the stick page never offers or formats, even with -EXPERT: the system's, the
     // program's, the workspace's and the images' drives, and under Wine the Unix root or home.

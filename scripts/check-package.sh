@@ -21,6 +21,7 @@ for f in ./usr/bin/kelvra ./usr/bin/kelvra-patch ./usr/lib/kelvra/kelvra-launch 
     ./usr/lib/kelvra/cdrecord.ini ./usr/lib/kelvra/Mkisofs.exe ./usr/lib/kelvra/FileDisk.exe \
     ./usr/lib/kelvra/Daemon.exe ./usr/lib/kelvra/bspatch.exe ./usr/lib/kelvra/cdrecord.exe \
     ./usr/lib/kelvra/syslinux.exe ./usr/lib/kelvra/Deltree.exe ./usr/lib/kelvra/INSTDRVW.EXE \
+    ./usr/lib/kelvra/readcd.exe \
     ./usr/share/applications/kelvra.desktop ./usr/share/applications/kelvra-patch.desktop \
     ./usr/share/icons/hicolor/48x48/apps/kelvra.png; do
     grep -qxF "$f" <<<"$contents" || problems+=("missing $f")

@@ -35,18 +35,30 @@ void LogView::Create(const Place& place, bool fixedPitch) {
 
 LogView::~LogView() = default;
 
+void LogView::ShowLastLine() {
+    // The caret at the start of the last line: the view follows the end without scrolling
+    // sideways, so a long line shows from its first character.
+    const LRESULT lines = SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0);
+    const LRESULT start = SendMessageW(Handle(), EM_LINEINDEX, lines > 0 ? lines - 1 : 0, 0);
+    SendMessageW(Handle(), EM_SETSEL, start, start);
+    SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+    SendMessageW(Handle(), WM_HSCROLL, SB_LEFT, 0);
+}
+
 void LogView::SetLogText(const std::string& text) {
     SetWindowTextW(Handle(), WithCrLf(text).c_str());
-    const LRESULT end = GetWindowTextLengthW(Handle());
-    SendMessageW(Handle(), EM_SETSEL, end, end);
-    SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+    ShowLastLine();
 }
 
 void LogView::Append(const std::string& text) {
     const LRESULT end = GetWindowTextLengthW(Handle());
     SendMessageW(Handle(), EM_SETSEL, end, end);
     SendMessageW(Handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WithCrLf(text).c_str()));
-    SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
+    ShowLastLine();
+}
+
+int LogView::SidewaysScroll() const {
+    return GetScrollPos(Handle(), SB_HORZ);
 }
 
 } // namespace kelvra::ui

@@ -18,8 +18,11 @@ class LogView : public Control {
     void Clear() { SetLogText({}); }
     // The whole text, with CR LF line breaks.
     std::string LogText() const { return Text(); }
+    // How far the view is scrolled sideways (0: lines show from their first character).
+    int SidewaysScroll() const;
 
   private:
+    void ShowLastLine();
     Font font_;
 };
 

@@ -27,7 +27,8 @@ void TMainForm::CreateBuildPage() {
     b.JvXPProgressBar1.Create(b.JvGroupBox4.At(16, 40, 449, 16));
     b.JvXPProgressBar1.SetHint("Please be patience it takes a while.....");
     b.JvXPProgressBar1.SetPosition(0);
-    b.MemoCreateISO.Create(b.JvGroupBox4.At(16, 62, 449, statusHeight - 72), true);
+    b.progressText.Create(b.JvGroupBox4.At(16, 58, 449, 16), "", SS_CENTER);
+    b.MemoCreateISO.Create(b.JvGroupBox4.At(16, 78, 449, statusHeight - 88), true);
 
     b.JvSaveDialogNewISOName.title = "Kelvra creator save ISO";
     b.JvSaveDialogNewISOName.defaultExt = "ISO";
@@ -35,10 +36,14 @@ void TMainForm::CreateBuildPage() {
     b.JvSaveDialogNewISOName.save = true;
 
     b.JvTimerCreateISO.SetInterval(500);
-    b.JvTimerCreateISO.OnTimer = [this] { JvTimerCreateISOTimer(); };
     b.JvThreadCreateISO.ErrorCaption = std::string("Kelvra creator");
-    b.JvThreadCreateISO.OnExecute = [this] { JvThreadCreateISOExecute(); };
-    b.JvThreadCreateISO.OnFinish = [this] { JvThreadCreateISOFinish(); };
+    b.run.Attach(b.JvThreadCreateISO, b.JvTimerCreateISO, &b.JvXPProgressBar1, &b.progressText,
+                 [this] { return Handle(); });
+    b.run.OnTools = [this] { JvThreadCreateISOExecute(); };
+    b.run.OnLook = [this] { LookAtBuild(); };
+    b.run.OnMeasure = [this] { return MeasureBuild(); };
+    b.run.OnVerdict = [this] { JvThreadCreateISOFinish(); };
+    b.run.OnDiscard = [this] { DiscardRunningBuild(); };
 
     ReadBuildInputs = [this](CreateIsoSnapshot& s) { ReadEarlierPages(s); };
 }

@@ -8,9 +8,11 @@
 #include "ui/Prompt.h"
 #include "ui/ProgressBar.h"
 #include "ui/Timer.h"
+#include "ui/ToolRun.h"
 #include "ui/WorkerThread.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace kelvra::razoviv {
@@ -29,7 +31,11 @@ struct BuildPage {
     // The file the running build writes (empty between runs); it takes the new name on success.
     std::string partImage;
     std::atomic<bool> partCreated = false; // by this run (the worker sets it)
-    bool inTick = false; // a tick's message box must not let the next tick stack another
+    ui::Label progressText; // share done, speed and time left beside the bar
+    ui::ToolRun run;
+    std::int64_t estimate = 0; // the size the new image should reach
+    // The new image's SHA-256, taken while mkisofs wrote it (empty when it could not be).
+    std::string partSha256;
 };
 
 } // namespace kelvra::razoviv

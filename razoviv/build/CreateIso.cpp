@@ -7,7 +7,11 @@
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
 #include "common/Files.h"
+#include "common/FileDigest.h"
+#include "common/FollowingHash.h"
 #include "common/Handle.h"
+#include "common/Sha256.h"
+#include "common/TextFile.h"
 #include "common/Workspace.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
@@ -169,7 +173,7 @@ CreateIsoSnapshot TMainForm::TakeCreateIsoSnapshot() {
 void TMainForm::JvXPButton1Click() {
     // A press that reaches here during a run (queued before the button greyed) must not ask
     // about, or empty the log of, the run that goes on.
-    if (Build.JvThreadCreateISO.Running() || !Build.partImage.empty())
+    if (Build.run.Running() || Build.JvThreadCreateISO.Running() || !Build.partImage.empty())
         return;
     const std::string name = Build.JvComboEditNewISOName.FileName();
     if (name.empty()) {
@@ -204,7 +208,6 @@ void TMainForm::JvXPButton1Click() {
     }
     JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Next, false);
     JvWizardInteriorPage6.SetButtonEnabled(ui::WizardButton::Back, false);
-    Build.JvXPProgressBar1.SetPosition(0);
     if (!IsWinNT) {
         Message(Handle(),
                 "Status information is not available for Windows 95/98/ME!\r\nPlease be "
@@ -223,45 +226,84 @@ void TMainForm::JvXPButton1Click() {
                         "New ISO size is about " + FormatByteSize(estimate) +
                             ". Maybe this size is to big to burn.",
                         "Warning", MB_OK | MB_ICONINFORMATION);
-    Build.JvXPProgressBar1.SetMax(static_cast<int>(std::max<std::int64_t>(estimate / 1000, 1)));
     try {
         ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmOpen);
     } catch (const std::exception& e) {
         Message(Handle(), e.what(), MB_OK | MB_ICONERROR);
         return;
     }
+    Build.estimate = estimate;
     CreateIsoInputs = TakeCreateIsoSnapshot();
     CreateIsoInputs.partImage = PartImageName(name, PathExists);
     Build.partImage = CreateIsoInputs.partImage;
     Build.partCreated = false;
+    Build.partSha256.clear();
     // The worker changes no window itself: the run's start shows here. The name stays as it
     // is until the run has ended: the image takes that name then.
     Build.JvXPButton1.SetEnabled(false);
     Build.JvComboEditNewISOName.SetEnabled(false);
-    Build.JvTimerCreateISO.SetEnabled(true);
-    Build.JvThreadCreateISO.Start();
+    Build.run.Start();
 }
 
 void TMainForm::JvThreadCreateISOExecute() {
     WriteCreateIsoBatch(CreateIsoInputs, CreateIsoBatchFile, &Build.partCreated);
-    ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
+    const std::string part = CreateIsoInputs.partImage;
+    std::optional<std::string> digest;
+    {
+        // Hashed as mkisofs writes it, on the other core: the proof costs no second read.
+        FollowingHash hash(part);
+        ExecAndWait(CreateIsoBatchFile, "", SW_HIDE, true, 0);
+        digest = hash.Finish();
+    }
+    if (!digest && !Build.run.Cancelled() && DirectorySizeOf(part) > 0) {
+        // The image could not be followed to its end: read once more, with progress.
+        Build.run.BeginVerifying();
+        const FileDigestResult read =
+            DigestFile(part, false, &Build.run.Verification(), &Build.run.Cancelled());
+        if (read.outcome == ReadOutcome::Done)
+            digest = read.sha256;
+    }
+    Build.partSha256 = digest.value_or("");
 }
 
 void TMainForm::JvTimerCreateISOTimer() {
-    if (Build.inTick)
-        return;
-    Build.inTick = true;
+    Build.run.Look();
+}
+
+void TMainForm::LookAtBuild() {
     // During a run the image grows under its part name.
     const std::int64_t size = DirectorySizeOf(
         Build.partImage.empty() ? Build.JvComboEditNewISOName.FileName() : Build.partImage);
     Build.JvStaticText1.SetText(FormatByteSize(size));
-    Build.JvXPProgressBar1.SetPosition(static_cast<int>(size / 1000));
+    ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmPoll);
+}
+
+ui::RunMeasure TMainForm::MeasureBuild() {
+    const std::int64_t size = DirectorySizeOf(
+        Build.partImage.empty() ? Build.JvComboEditNewISOName.FileName() : Build.partImage);
+    ui::RunMeasure m;
+    m.done = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0));
+    // mkisofs's own share, once it says it, knows the final size better than the estimate.
+    if (BuildPercent >= 1 && BuildPercent <= 100 && size > 0)
+        m.total = m.done * 100 / static_cast<std::uint64_t>(BuildPercent);
+    else
+        m.total = static_cast<std::uint64_t>(std::max<std::int64_t>(Build.estimate, size));
+    return m;
+}
+
+std::string TMainForm::ChecksumNote(const std::string& image) {
+    const std::string hex = Build.partSha256;
+    if (hex.empty())
+        return {};
+    const std::string sums = image + ".sha256";
     try {
-        ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmPoll);
+        // A line feed alone: sha256sum would take a carriage return for part of the name.
+        WriteFileBytes(sums, Sha256SumLine(hex, FileNameOf(image)) + "\n");
     } catch (const std::exception&) {
-        // Reported already; the next tick looks again.
+        // The sum is still shown; only its file is missing.
+        return "\r\nSHA-256: " + hex;
     }
-    Build.inTick = false;
+    return "\r\nSHA-256: " + hex + " (in " + FileNameOf(sums) + ")";
 }
 
 void TMainForm::JvThreadCreateISOFinish() {
@@ -279,7 +321,6 @@ void TMainForm::JvThreadCreateISOFinish() {
     }
     const std::string log = ReadFileBytes(CreateIsoLogFile).value_or("");
     Build.MemoCreateISO.SetLogText(ToolOutputAsUtf8(log));
-    Build.JvXPProgressBar1.SetPosition(Build.JvXPProgressBar1.Max());
     const std::string name = CreateIsoInputs.newImage;
     // Only a complete image takes the name, replacing the file the user agreed to lose.
     const bool made = BuildSucceeded(log, DirectorySizeOf(part)) &&
@@ -291,7 +332,8 @@ void TMainForm::JvThreadCreateISOFinish() {
     // A run shorter than one tick still shows what it made.
     Build.JvStaticText1.SetText(FormatByteSize(made ? DirectorySizeOf(name) : 0));
     if (made)
-        Message(Handle(), name + " successfully created...", MB_OK | MB_ICONINFORMATION);
+        Message(Handle(), name + " successfully created..." + ChecksumNote(name),
+                MB_OK | MB_ICONINFORMATION);
     else
         Message(Handle(), BuildFailureMessage(name, log), MB_OK | MB_ICONERROR);
     JvStatusBar1.SetSimpleText("Done.");

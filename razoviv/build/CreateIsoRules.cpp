@@ -4,6 +4,7 @@
 #include "common/BatchText.h"
 #include "common/GraftText.h"
 #include "common/PathText.h"
+#include "common/RunStatus.h"
 
 #include <cctype>
 
@@ -189,7 +190,6 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
         "-b isolinux.bin -c isolinux.boot -graft-points -path-list=" +
         QuoteBatchPath(p.includeListFile) + " " +
         "-exclude-list=" + QuoteBatchPath(p.excludeListFile) + " " + SourceRootOf(s);
-    const std::string log = ">> CreateISO.log";
     if (s.isWinNT) {
         lines.push_back(mkisofs);
     } else {
@@ -199,21 +199,16 @@ std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const B
         lines.emplace_back("@ECHO ON");
         lines.push_back(QuoteBatchPath(p.xcopyExe) + " /Y /E /H /R /I /F " + s.sourceDrive +
                         ":\\*.* .\\data > CreateISO.log");
-        lines.emplace_back("@IF ERRORLEVEL 1 GOTO copyfailed");
+        for (std::string& line : StatusRecordLines(kCopyTool, "CreateISO.log"))
+            lines.push_back(std::move(line));
+        lines.emplace_back("@IF ERRORLEVEL 1 GOTO end");
         lines.push_back(mkisofs);
     }
-    // The verdict reads these back: the status of each tool, recorded after the tool.
-    lines.emplace_back("@IF ERRORLEVEL 1 GOTO failed");
-    lines.push_back("@ECHO " + std::string(kBuildSucceededLine) + log);
-    lines.emplace_back("@GOTO end");
-    if (!s.isWinNT) {
-        lines.emplace_back(":copyfailed");
-        lines.push_back("@ECHO " + std::string(kCopyFailedLine) + log);
-        lines.emplace_back("@GOTO end");
-    }
-    lines.emplace_back(":failed");
-    lines.push_back("@ECHO " + std::string(kBuildFailedLine) + log);
-    lines.emplace_back(":end");
+    // The verdict reads these back.
+    for (std::string& line : StatusRecordLines(kMkisofsTool, "CreateISO.log"))
+        lines.push_back(std::move(line));
+    if (!s.isWinNT)
+        lines.emplace_back(":end");
     return lines;
 }
 
@@ -250,7 +245,7 @@ std::string BuildFailureReason(std::string_view log) {
             line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
             line.remove_prefix(1);
-        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine) {
+        if (IsStatusLine(line)) {
             recorded = error;
             error = {};
             anyRecord = true;
@@ -272,21 +267,8 @@ std::string BuildFailureMessage(std::string_view image, std::string_view log) {
 }
 
 bool BuildSucceeded(std::string_view log, long long imageSize) {
-    std::string_view last;
-    size_t start = 0;
-    while (start <= log.size()) {
-        size_t end = log.find_first_of("\r\n", start);
-        std::string_view line =
-            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        while (!line.empty() && line.back() == ' ')
-            line.remove_suffix(1);
-        if (line == kBuildSucceededLine || line == kBuildFailedLine || line == kCopyFailedLine)
-            last = line;
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return last == kBuildSucceededLine && imageSize > 0;
+    // mkisofs starts its log anew, so the copy's record survives only when the copy failed.
+    return ToolsSucceeded(log, {kMkisofsTool}) && imageSize > 0;
 }
 
 } // namespace kelvra::razoviv

@@ -76,10 +76,9 @@ struct BatchPaths {
 };
 std::vector<std::string> CreateIsoBatchLines(const CreateIsoSnapshot& s, const BatchPaths& p);
 
-// The lines the batch file appends to CreateISO.log once the tools have ended.
-inline constexpr std::string_view kBuildSucceededLine = "mkisofs.exe finished without errors.";
-inline constexpr std::string_view kBuildFailedLine = "mkisofs.exe failed.";
-inline constexpr std::string_view kCopyFailedLine = "The copy of the source tree failed.";
+// The tools whose status CreateISO.bat records in CreateISO.log.
+inline constexpr std::string_view kMkisofsTool = "mkisofs.exe";
+inline constexpr std::string_view kCopyTool = "xcopy";
 
 // A build succeeded when the batch file recorded mkisofs's status as zero (its last record in
 // the log says so) and the new image holds data.

@@ -2,6 +2,7 @@
 // reads only what was added since the last.
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/build/LogFollowerRules.h"
+#include "razoviv/burn/BurnRules.h"
 #include "razoviv/shell/StartupRules.h"
 
 #include "common/Handle.h"
@@ -77,6 +78,12 @@ void TMainForm::ShowLogFile(const std::string& logFile, ui::LogView& view, TLogM
         if (GetWindowTextLengthW(view.Handle()) > 0)
             text.insert(0, "\r\n");
         view.Append(ToolOutputAsUtf8(text));
+        if (&view == &Burn.MemoBurnISO) {
+            if (std::optional<RecorderProgress> p = RecorderProgressOf(chunk)) {
+                Burn.writtenMb = p->writtenMb;
+                Burn.trackMb = p->totalMb;
+            }
+        }
         if (buildView) {
             std::string cleaned;
             for (char c : chunk)

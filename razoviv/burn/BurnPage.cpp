@@ -35,17 +35,30 @@ void TMainForm::CreateBurnPage() {
     b.JvXPButtonBurn.Create(page.At(kPageLeft, 224, 75, 25), "Burn ISO");
     b.JvXPButtonBurn.SetHint("Burn the ISO...");
     b.JvXPButtonBurn.OnClick = [this] { JvXPButtonBurnClick(); };
+    b.verify.Create(page.At(kPageLeft + 90, 228, 200, 17), "Verify after writing");
+    b.verify.SetHint("Read the disc back after the burn and compare it with the image.");
+    b.verify.SetChecked(true);
     b.JvGroupBox11.Create(page.At(kPageLeft, 256, kPageInnerWidth, 160), "Status");
-    b.MemoBurnISO.Create(b.JvGroupBox11.At(10, 18, kPageInnerWidth - 20, 132), true);
+    b.progressBar.Create(b.JvGroupBox11.At(10, 18, kPageInnerWidth - 20, 14));
+    b.progressText.Create(b.JvGroupBox11.At(10, 34, kPageInnerWidth - 20, 15), "", SS_CENTER);
+    b.MemoBurnISO.Create(b.JvGroupBox11.At(10, 52, kPageInnerWidth - 20, 98), true);
 
     // The shortcut lies on the source page, which is made before this one.
     Source.JvXPButtonBurnThisISO.OnClick = [this] { JvXPButtonBurnThisISOClick(); };
 
     b.JvTimerBurnISO.SetInterval(500);
-    b.JvTimerBurnISO.OnTimer = [this] { JvTimerBurnISOTimer(); };
     b.JvThreadBurnISO.ErrorCaption = std::string(kMessageCaption);
-    b.JvThreadBurnISO.OnExecute = [this] { JvThreadBurnISOExecute(); };
-    b.JvThreadBurnISO.OnFinish = [this] { JvThreadBurnISOFinish(); };
+    b.run.Attach(b.JvThreadBurnISO, b.JvTimerBurnISO, &b.progressBar, &b.progressText,
+                 [this] { return Handle(); });
+    b.run.OnTools = [this] { JvThreadBurnISOExecute(); };
+    b.run.OnLook = [this] { ShowLogFile(BurnIsoLogFile, Burn.MemoBurnISO, lmPoll); };
+    b.run.OnMeasure = [this] {
+        // The recorder's own count, of its track's total; before its first line, the image.
+        if (Burn.trackMb > 0)
+            return ui::RunMeasure{Burn.writtenMb << 20, Burn.trackMb << 20};
+        return ui::RunMeasure{0, Burn.imageSize};
+    };
+    b.run.OnVerdict = [this] { JvThreadBurnISOFinish(); };
 }
 
 } // namespace kelvra::razoviv

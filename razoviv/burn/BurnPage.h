@@ -8,8 +8,13 @@
 #include "ui/Label.h"
 #include "ui/LogView.h"
 #include "ui/RadioGroup.h"
+#include "ui/ProgressBar.h"
 #include "ui/Timer.h"
+#include "ui/ToolRun.h"
 #include "ui/WorkerThread.h"
+
+#include <cstdint>
+#include <string>
 
 namespace kelvra::razoviv {
 
@@ -30,7 +35,18 @@ struct BurnPage {
     ui::LogView MemoBurnISO;
     ui::Timer JvTimerBurnISO; // follows the burn's log
     ui::WorkerThread JvThreadBurnISO;
-    bool inTick = false; // a tick's message box must not let the next tick stack another
+    ui::CheckBox verify; // "Verify after writing": the disc read back and compared
+    ui::ProgressBar progressBar;
+    ui::Label progressText;
+    ui::ToolRun run;
+    // How far the recorder says it is, in its megabytes, from its progress lines.
+    std::uint64_t writtenMb = 0, trackMb = 0;
+    std::uint64_t imageSize = 0;
+    std::string image, device; // of the run, taken on the UI thread at its start
+    bool verifyAsked = true;
+    // What the read-back found (set on the worker, read once it has ended).
+    std::string verifyFailure; // the first difference, or why the disc could not be read
+    std::string verifyNote;    // said with a success: verified, or why it was not
 };
 
 } // namespace kelvra::razoviv

@@ -2,6 +2,7 @@
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
+#include "common/RunStatus.h"
 
 namespace kelvra::razoviv {
 
@@ -115,10 +116,8 @@ std::string CdrecordPathFor(std::string_view programFolder, std::string_view wor
 std::vector<std::string> BurnIsoBatchLines(const BurnSettings& s) {
     const std::string c = QuoteBatchPath(s.cdrecord);
     const auto recordStatus = [](std::vector<std::string>& lines) {
-        lines.push_back("IF NOT ERRORLEVEL 1 ECHO " + std::string(kCdrecordDoneMark) +
-                        ">> BurnISO.log");
-        lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(kCdrecordFailedMark) +
-                        ">> BurnISO.log");
+        for (std::string& line : StatusRecordLines(kCdrecordTool, "BurnISO.log"))
+            lines.push_back(std::move(line));
     };
     std::vector<std::string> lines;
     WriteBatchBanner(lines, kRazovivCreatorLine, kBurnFunctionText);
@@ -149,14 +148,9 @@ int CdrecordCommandCount(const BurnSettings& settings) {
 }
 
 bool BurnSucceeded(std::string_view log, int commandCount) {
-    int done = 0;
-    for (const std::string& line : LogLines(log)) {
-        if (line == kCdrecordFailedMark)
-            return false;
-        if (line == kCdrecordDoneMark)
-            ++done;
-    }
-    return commandCount > 0 && done == commandCount;
+    if (commandCount <= 0)
+        return false;
+    return ToolsSucceeded(log, std::vector<std::string_view>(commandCount, kCdrecordTool));
 }
 
 std::string UnusableImageMessage(std::string_view image, bool exists) {
@@ -165,13 +159,60 @@ std::string UnusableImageMessage(std::string_view image, bool exists) {
            "\r\nPlease build the image first (Create ISO on the \"Create Kelvra\" page).";
 }
 
-std::string BurnSuccessMessage(std::string_view image) {
-    return std::string(image) + " successfully burned...";
+std::string BurnSuccessMessage(std::string_view image, std::string_view note) {
+    std::string text = std::string(image) + " successfully burned...";
+    if (!note.empty())
+        text += "\r\n" + std::string(note);
+    return text;
 }
 
-std::string BurnFailureMessage(std::string_view image) {
-    return "Couldn't burn " + std::string(image) +
-           ".\n\rPlease check the BurnISO.log file for details";
+std::string BurnFailureMessage(std::string_view image, std::string_view reason) {
+    std::string text = "Couldn't burn " + std::string(image) + ".\n\r";
+    if (!reason.empty())
+        text += std::string(reason) + "\n\r";
+    return text + "Please check the BurnISO.log file for details";
+}
+
+std::optional<RecorderProgress> RecorderProgressOf(std::string_view text) {
+    // Scanned backwards for " MB written": the last report counts.
+    constexpr std::string_view kTail = " MB written";
+    size_t end = text.size();
+    while (end > 0) {
+        const size_t at = text.rfind(kTail, end - 1);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        end = at;
+        // "<written> of <blanks><total>" before it.
+        size_t i = at;
+        auto digitsBefore = [&](std::uint64_t& value) {
+            size_t stop = i;
+            while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9')
+                --i;
+            if (i == stop || stop - i > 12)
+                return false;
+            value = std::stoull(std::string(text.substr(i, stop - i)));
+            return true;
+        };
+        RecorderProgress p;
+        if (!digitsBefore(p.totalMb))
+            continue;
+        while (i > 0 && text[i - 1] == ' ')
+            --i;
+        if (i < 3 || text.substr(i - 3, 3) != " of")
+            continue;
+        i -= 3;
+        while (i > 0 && text[i - 1] == ' ')
+            --i;
+        if (!digitsBefore(p.writtenMb))
+            continue;
+        return p;
+    }
+    return std::nullopt;
+}
+
+std::string ReadcdParameters(std::string_view device, std::uint64_t imageSize) {
+    const std::uint64_t sectors = (imageSize + 2047) / 2048;
+    return "dev=" + std::string(device) + " f=- sectors=0-" + std::to_string(sectors);
 }
 
 } // namespace kelvra::razoviv

@@ -1,6 +1,8 @@
 #pragma once
 // Recorder discovery and the burn script, without windows: ScanBus.bat, the reading of
 // cdrecord's bus scan, BurnISO.bat and the run's verdict.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +55,9 @@ struct BurnSettings {
     bool overburn = false;
 };
 
-// Each cdrecord command is followed by two lines that add its outcome to BurnISO.log, so that
-// the verdict rests on the statuses and not on how much a burner says.
-inline constexpr std::string_view kCdrecordDoneMark = "[Kelvra] cdrecord ended with success.";
-inline constexpr std::string_view kCdrecordFailedMark = "[Kelvra] cdrecord ended with an error.";
+// Each cdrecord command's status goes into BurnISO.log under this name, so that the verdict
+// rests on the statuses and not on how much a burner says.
+inline constexpr std::string_view kCdrecordTool = "cdrecord.exe";
 
 // BurnISO.bat, banner included.
 std::vector<std::string> BurnIsoBatchLines(const BurnSettings& settings);
@@ -72,8 +73,22 @@ bool BurnSucceeded(std::string_view log, int commandCount);
 // empty file, a failed build, something else). Said before anything is erased or formatted.
 std::string UnusableImageMessage(std::string_view image, bool exists);
 
-// The messages of the verdict.
-std::string BurnSuccessMessage(std::string_view image);
-std::string BurnFailureMessage(std::string_view image);
+// The messages of the verdict. A reason (why the read-back failed) stands on a line of its
+// own between the failure's two lines; a note follows the success line.
+std::string BurnSuccessMessage(std::string_view image, std::string_view note = {});
+std::string BurnFailureMessage(std::string_view image, std::string_view reason = {});
+
+// How far the recorder is, from the last of its progress lines in the text ("Track 01:   12 of
+// 345 MB written", also as the emulations print it): megabytes written and the track's total.
+struct RecorderProgress {
+    std::uint64_t writtenMb = 0;
+    std::uint64_t totalMb = 0;
+};
+std::optional<RecorderProgress> RecorderProgressOf(std::string_view text);
+
+// The disc read back for the check after a burn: readcd, from the recorder's address, the
+// sectors of the image (the end is not included) to its standard output.
+inline constexpr std::string_view kReadcdExeName = "readcd.exe";
+std::string ReadcdParameters(std::string_view device, std::uint64_t imageSize);
 
 } // namespace kelvra::razoviv

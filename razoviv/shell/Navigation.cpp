@@ -100,6 +100,10 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         return;
     }
     Closing = true;
+    // No verdict follows, and a check of a result stops.
+    Build.run.RequestClose();
+    Burn.run.RequestClose();
+    Usb.run.RequestClose();
     Burn.JvTimerBurnISO.SetEnabled(false);
     Build.JvTimerCreateISO.SetEnabled(false);
     Usb.JvTimerCreateUSB.SetEnabled(false);

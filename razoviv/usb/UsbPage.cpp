@@ -5,6 +5,10 @@
 
 #include "common/ExecAndWait.h"
 #include "common/FileChecks.h"
+#include "common/FileDigest.h"
+#include "common/Folders.h"
+#include "common/PathText.h"
+#include "common/RunStatus.h"
 #include "common/TextFile.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
@@ -87,19 +91,36 @@ void TMainForm::CreateUsbPage() {
     u.JvXPButtonCreateUSB.SetHint("Create Kelvra Stick..");
     u.JvXPButtonCreateUSB.OnClick = [this] { JvXPButtonCreateUSBClick(); };
 
+    u.verify.Create(page.At(320, 228, 177, 17), "Verify after writing");
+    u.verify.SetHint("Compare every file on the stick with the image after the copy.");
+    u.verify.SetChecked(true);
+
     u.JvGroupBox14.Create(page.At(24, 280, 473, 107), "Status");
     u.JvGroupBox14.SetAnchors(ui::Anchors{true, true, true, true});
-    u.MemoCreateUSB.Create(u.JvGroupBox14.At(8, 16, 457, 83), true);
+    u.progressBar.Create(u.JvGroupBox14.At(8, 16, 457, 12));
+    u.progressBar.SetAnchors(ui::kAnchorStretchX);
+    u.progressText.Create(u.JvGroupBox14.At(8, 30, 457, 14), "", SS_CENTER);
+    u.progressText.SetAnchors(ui::kAnchorStretchX);
+    u.MemoCreateUSB.Create(u.JvGroupBox14.At(8, 46, 457, 53), true);
     u.MemoCreateUSB.SetAnchors(ui::Anchors{true, true, true, true});
     // The log's path, as the workspace will have it.
     u.MemoCreateUSB.SetHint(
         WorkspaceFor(sysinfo::TemporaryFolder(), sysinfo::SystemFolder()).CreateUsbLogFile);
 
     u.JvTimerCreateUSB.SetInterval(500);
-    u.JvTimerCreateUSB.OnTimer = [this] { JvTimerCreateUSBTimer(); };
-    u.JvThreadCreateUSB.OnExecute = [this] { JvThreadCreateUSBExecute(); };
-    u.JvThreadCreateUSB.OnFinish = [this] { JvThreadCreateUSBFinish(); };
     u.JvThreadCreateUSB.ErrorCaption = std::string(kMessageCaption);
+    u.run.Attach(u.JvThreadCreateUSB, u.JvTimerCreateUSB, &u.progressBar, &u.progressText,
+                 [this] { return Handle(); });
+    u.run.OnTools = [this] { JvThreadCreateUSBExecute(); };
+    u.run.OnLook = [this] { ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmPoll); };
+    u.run.OnMeasure = [this] {
+        // What the stick holds beyond what it held after the format, of the tree's size.
+        const std::uint64_t used = UsedBytesOn(Usb.stick);
+        return ui::RunMeasure{used > Usb.usedBefore ? used - Usb.usedBefore : 0, Usb.treeSize};
+    };
+    u.run.OnVerdict = [this] { JvThreadCreateUSBFinish(); };
+    // The close request unmounts and ends the program itself.
+    u.run.OnDiscard = [] {};
 
     Source.JvXPButtonISOToUSB.OnClick = [this] { JvXPButtonISOToUSBClick(); };
 }
@@ -208,7 +229,15 @@ void TMainForm::JvXPButtonCreateUSBClick() {
         return;
     }
     WriteBootConfig(true);
-    Usb.JvThreadCreateUSB.Start();
+    Usb.verifyAsked = Usb.verify.Checked();
+    Usb.verifyFailure.clear();
+    Usb.verified = false;
+    Usb.stick = letter;
+    Usb.tree = tree;
+    Usb.treeSize = static_cast<std::uint64_t>(std::max<std::int64_t>(TreeSize(DriveRoot(tree)), 0));
+    Usb.usedBefore = UsedBytesOn(letter);
+    Usb.JvXPButtonCreateUSB.SetEnabled(false);
+    Usb.run.Start();
 }
 
 char TMainForm::MountStickImage(const std::string& image) {
@@ -328,34 +357,59 @@ void TMainForm::WriteCreateUsbBatch(const std::string& path) {
 }
 
 void TMainForm::JvThreadCreateUSBExecute() {
-    // On the worker: the timer and the button change on the UI thread.
-    ui::Application& app = ui::Application::Instance();
-    app.Post([this] {
-        Usb.JvTimerCreateUSB.SetEnabled(true);
-        Usb.JvXPButtonCreateUSB.SetEnabled(false);
-    });
     ExecAndWait(CreateUsbBatchFile, "", SW_HIDE, true, 0);
-    app.Post([this] {
-        Usb.JvTimerCreateUSB.SetEnabled(false);
-        Usb.JvXPButtonCreateUSB.SetEnabled(true);
-    });
+    if (Usb.verifyAsked && !Usb.run.Cancelled())
+        VerifyStick();
+}
+
+void TMainForm::VerifyStick() {
+    // On the worker. A run whose tools failed has nothing to compare.
+    const std::string log = ReadFileBytes(CreateUsbLogFile).value_or("");
+    if (!ToolsSucceeded(log, {kXcopyTool, kSyslinuxTool}) || Usb.tree == '\0' || Usb.stick == '\0')
+        return;
+    std::vector<TreeFile> files;
+    ListTree(std::wstring(1, static_cast<wchar_t>(Usb.tree)) + L":\\", "", files);
+    std::uint64_t whole = 0;
+    for (const TreeFile& f : files)
+        if (CopiedAsIs(f.path))
+            whole += f.size;
+    Usb.run.BeginVerifying(whole > 0 ? whole : 1);
+    for (const TreeFile& f : files) {
+        if (!CopiedAsIs(f.path))
+            continue;
+        const std::string onStick = DriveRoot(Usb.stick) + f.path;
+        const CompareResult r = CompareFileContent(DriveRoot(Usb.tree) + f.path, onStick,
+                                                   &Usb.run.Verification(), &Usb.run.Cancelled());
+        if (r.outcome == CompareOutcome::Cancelled)
+            return;
+        if (r.outcome == CompareOutcome::Different) {
+            Usb.verifyFailure = onStick + " differs from the image (from byte " +
+                                std::to_string(r.offset) + ").";
+            return;
+        }
+        if (r.outcome == CompareOutcome::Failed) {
+            Usb.verifyFailure = PathExists(onStick) ? r.error : onStick + " is missing.";
+            return;
+        }
+        Usb.run.FileVerified(f.size);
+    }
+    Usb.verified = true;
+}
+
+std::uint64_t TMainForm::UsedBytesOn(char drive) {
+    ULARGE_INTEGER free{}, total{};
+    if (drive == '\0' || !GetDiskFreeSpaceExW(Widen(DriveRoot(drive)).c_str(), nullptr, &total, &free))
+        return 0;
+    return total.QuadPart - free.QuadPart;
 }
 
 void TMainForm::JvTimerCreateUSBTimer() {
-    // A look that fails has said so in a message box, during which the timer fires again.
-    if (Usb.inTick)
-        return;
-    Usb.inTick = true;
-    try {
-        ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmPoll);
-    } catch (const std::exception&) {
-        // Reported already; the next tick looks again.
-    }
-    Usb.inTick = false;
+    Usb.run.Look();
 }
 
 void TMainForm::JvThreadCreateUSBFinish() {
     ShowLogFile(CreateUsbLogFile, Usb.MemoCreateUSB, lmClose);
+    Usb.JvXPButtonCreateUSB.SetEnabled(true);
     // The tools were ended by the close request, which goes on to end the program.
     if (Closing)
         return;
@@ -376,13 +430,18 @@ void TMainForm::JvThreadCreateUSBFinish() {
     if (SourceDrive != '\0')
         ListTree(std::wstring(1, static_cast<wchar_t>(SourceDrive)) + L":\\", "", stick.sourceTree);
     stick.sizeOnStick = [&](const std::string& path) { return kelvra::FileSizeOf(root + path); };
-    const bool created = usb != '\0' && StickCreated(log, stick);
+    // A file that differs from the image's is no stick to boot from.
+    const bool created = usb != '\0' && StickCreated(log, stick) && Usb.verifyFailure.empty();
     // Judged on the image's tree; from here on every step reads the source again.
     RestoreSourceAfterStick();
     if (created)
-        Inform(Handle(), UsbSuccessMessage(usb), MB_ICONINFORMATION);
+        Inform(Handle(),
+               UsbSuccessMessage(usb, Usb.verified ? "Every file on the stick was compared with "
+                                                     "the image and is equal."
+                                                   : ""),
+               MB_ICONINFORMATION);
     else
-        Inform(Handle(), UsbFailureMessage(usb), MB_ICONERROR);
+        Inform(Handle(), UsbFailureMessage(usb, Usb.verifyFailure), MB_ICONERROR);
 
     Usb.JvBehaviorLabelUSBWarning.SetBlinking(false);
     Usb.JvBehaviorLabelUSBWarning.SetVisible(false);

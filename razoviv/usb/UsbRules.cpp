@@ -3,6 +3,7 @@
 
 #include "common/BatchBanner.h"
 #include "common/BatchText.h"
+#include "common/RunStatus.h"
 
 #include <algorithm>
 
@@ -18,28 +19,9 @@ std::string ToLower(std::string_view text) {
     return out;
 }
 
-// The two lines that put a tool's outcome into the log; ECHO leaves the error level alone.
-void AddStatusLines(std::vector<std::string>& lines, std::string_view failed, std::string_view ok) {
-    const std::string log = std::string(kCreateUsbLogName);
-    lines.push_back("IF ERRORLEVEL 1 ECHO " + std::string(failed) + ">> " + log);
-    lines.push_back("IF NOT ERRORLEVEL 1 ECHO " + std::string(ok) + ">> " + log);
-}
-
-bool HasLine(std::string_view log, std::string_view wanted) {
-    size_t start = 0;
-    while (start <= log.size()) {
-        size_t end = log.find('\n', start);
-        std::string_view line =
-            log.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.remove_suffix(1);
-        if (line == wanted)
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return false;
+void AddStatusLines(std::vector<std::string>& lines, std::string_view tool) {
+    for (std::string& line : StatusRecordLines(tool, kCreateUsbLogName))
+        lines.push_back(std::move(line));
 }
 
 } // namespace
@@ -150,7 +132,7 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
     lines.push_back(QuoteBatchPath(xcopyExe) + " /Y /E /H /R /I /F " +
                     QuoteBatchPath(s + ":\\*.*") + " " + QuoteBatchPath(u + ":") + " > " + log +
                     errors);
-    AddStatusLines(lines, kXcopyFailedLine, kXcopyOkLine);
+    AddStatusLines(lines, kXcopyTool);
     lines.push_back(
         "ECHO Copy files from boot directory to the root (syslinux.exe requires this!)");
     lines.push_back("Copy " + QuoteBatchPath(u + ":\\boot\\*.*") + " " +
@@ -162,7 +144,7 @@ std::vector<std::string> CreateUsbBatchLines(std::string_view programFolder,
     // into the log too.
     lines.push_back(QuoteBatchPath(std::string(programFolder) + "syslinux.exe") + " -ma " + u +
                     ": >> " + log + errors);
-    AddStatusLines(lines, kSyslinuxFailedLine, kSyslinuxOkLine);
+    AddStatusLines(lines, kSyslinuxTool);
     return lines;
 }
 
@@ -197,20 +179,13 @@ std::vector<std::string> KernelsOf(std::string_view cfg) {
 }
 
 bool StickCreated(std::string_view log, const StickContents& stick) {
-    if (!HasLine(log, kSyslinuxOkLine) || !HasLine(log, kXcopyOkLine) ||
-        HasLine(log, kSyslinuxFailedLine) || HasLine(log, kXcopyFailedLine))
+    if (!ToolsSucceeded(log, {kXcopyTool, kSyslinuxTool}))
         return false;
     if (!stick.syslinuxCfg || !stick.rootHas("ldlinux.sys"))
         return false;
-    for (const TreeFile& file : stick.sourceTree) {
-        const bool atRoot = file.path.find('\\') == std::string::npos;
-        // isolinux.* at the root is removed by the batch; ldlinux.* there is the installer's own.
-        const std::string name = ToLower(file.path);
-        if (atRoot && (name.rfind("isolinux.", 0) == 0 || name.rfind("ldlinux.", 0) == 0))
-            continue;
-        if (stick.sizeOnStick(file.path) != file.size)
+    for (const TreeFile& file : stick.sourceTree)
+        if (CopiedAsIs(file.path) && stick.sizeOnStick(file.path) != file.size)
             return false;
-    }
     std::vector<std::string> kernels = KernelsOf(*stick.syslinuxCfg);
     if (kernels.empty())
         return false;
@@ -221,14 +196,26 @@ bool StickCreated(std::string_view log, const StickContents& stick) {
     });
 }
 
-std::string UsbSuccessMessage(char usb) {
-    return "Stick " + DriveRoot(usb) + " successfully created!";
+bool CopiedAsIs(const std::string& path) {
+    if (path.find_first_of("\\/") != std::string::npos)
+        return true;
+    const std::string name = ToLower(path);
+    return name.rfind("isolinux.", 0) != 0 && name.rfind("ldlinux.", 0) != 0;
 }
 
-std::string UsbFailureMessage(char usb) {
+std::string UsbSuccessMessage(char usb, std::string_view note) {
+    std::string text = "Stick " + DriveRoot(usb) + " successfully created!";
+    if (!note.empty())
+        text += "\r\n" + std::string(note);
+    return text;
+}
+
+std::string UsbFailureMessage(char usb, std::string_view reason) {
     // Line feed before carriage return, as the message has always had it.
-    return "Couldn't create stick " + DriveRoot(usb) +
-           ".\n\rPlease check the CreateUSB.log file for details";
+    std::string text = "Couldn't create stick " + DriveRoot(usb) + ".\n\r";
+    if (!reason.empty())
+        text += std::string(reason) + "\n\r";
+    return text + "Please check the CreateUSB.log file for details";
 }
 
 } // namespace kelvra::razoviv

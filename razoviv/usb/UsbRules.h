@@ -18,10 +18,8 @@ inline constexpr std::string_view kCreateUsbLogName = "CreateUSB.log";
 
 // Lines that CreateUSB.bat adds to its log after each tool, so that the verdict knows how the
 // tool ended (the command interpreter's own exit code says nothing about it).
-inline constexpr std::string_view kSyslinuxOkLine = "Kelvra status: syslinux.exe OK";
-inline constexpr std::string_view kSyslinuxFailedLine = "Kelvra status: syslinux.exe FAILED";
-inline constexpr std::string_view kXcopyOkLine = "Kelvra status: xcopy OK";
-inline constexpr std::string_view kXcopyFailedLine = "Kelvra status: xcopy FAILED";
+inline constexpr std::string_view kSyslinuxTool = "syslinux.exe";
+inline constexpr std::string_view kXcopyTool = "xcopy";
 
 // Neither A, nor B, nor the system drive: the page warns about it when entered.
 bool IsAcceptableWarningTarget(char letter, char systemDrive);
@@ -97,7 +95,12 @@ struct StickContents {
 };
 bool StickCreated(std::string_view log, const StickContents& stick);
 
-std::string UsbSuccessMessage(char usb);
-std::string UsbFailureMessage(char usb);
+// Whether a file of the image's tree must stand on the stick as it is: the batch removes
+// isolinux.* at the root, and the installer brings its own ldlinux.* there.
+bool CopiedAsIs(const std::string& path);
+
+// A note follows the success line; a reason stands between the failure's two lines.
+std::string UsbSuccessMessage(char usb, std::string_view note = {});
+std::string UsbFailureMessage(char usb, std::string_view reason = {});
 
 } // namespace kelvra::razoviv

@@ -17,6 +17,10 @@ using namespace kelvra::e2e;
 
 namespace {
 
+// Every burn reads the disc back and compares it with the image.
+const std::string kVerified =
+    " successfully burned...\r\nThe disc was read back and equals the image.";
+
 const std::string kBootConfig = R"(C:\KelvraTemp\isolinux.cfg)";
 
 // An edit control's text has CR LF line breaks.
@@ -43,7 +47,7 @@ class BurnEndToEnd : public testing::Test {
     void SetUp() override {
         exe_ = folder_.Path() + "KelvraRazoviv.exe";
         ASSERT_TRUE(AssembleProgramFolder(
-            folder_.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE", "cdrecord.exe"}));
+            folder_.Path(), {"Mkisofs.exe", "FileDisk.exe", "INSTDRVW.EXE", "cdrecord.exe", "readcd.exe"}));
         ASSERT_TRUE(driver_.Ready());
         disc_ = folder_.Path() + "disc.iso";
         const std::string discUnix = UnixPath(folder_.Path()) + "/disc.iso";
@@ -116,7 +120,7 @@ TEST_F(BurnEndToEnd, BurnThisIsoWritesTheSourceImageIntoTheDiscFile) {
     MessageBoxView box = app_.WaitForMessageBox(120000);
     ASSERT_TRUE(box);
     EXPECT_EQ(box.caption, "Kelvra creator");
-    EXPECT_EQ(box.text, image_ + " successfully burned...") << Log();
+    EXPECT_EQ(box.text, image_ + kVerified) << Log();
     EXPECT_EQ(box.icon, MessageIcon::Information);
     // The disc holds the image byte for byte, then the burner's padding of zeros.
     std::string iso = ReadBytes(image_).value_or("x"), disc = ReadBytes(disc_).value_or("");
@@ -158,7 +162,8 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
         box = app_.WaitForMessageBox(180000);
         ASSERT_TRUE(box);
     }
-    ASSERT_EQ(box.text, built + " successfully created...");
+    ASSERT_EQ(box.text.rfind(built + " successfully created...\r\nSHA-256: ", 0), 0u)
+        << box.text;
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     // The new image holds the source's modules and the workspace's boot configuration.
@@ -183,7 +188,7 @@ TEST_F(BurnEndToEnd, TheImageJustBuiltIsBurntAfterNextOnTheBuildPage) {
     ASSERT_TRUE(page.Find("Button", "Burn ISO").Click());
     MessageBoxView burnt = app_.WaitForMessageBox(120000);
     ASSERT_TRUE(burnt);
-    EXPECT_EQ(burnt.text, built + " successfully burned...") << Log();
+    EXPECT_EQ(burnt.text, built + kVerified) << Log();
     std::string iso = ReadBytes(built).value_or("x"), disc = ReadBytes(disc_).value_or("");
     ASSERT_GE(disc.size(), iso.size());
     EXPECT_TRUE(disc.compare(0, iso.size(), iso) == 0);
@@ -207,7 +212,7 @@ TEST_F(BurnEndToEnd, EraseBlanksTheDiscFirstAndAnUnwritableRecorderCouldNotBurn)
     ASSERT_TRUE(page.Find("Button", "Burn ISO").Click());
     MessageBoxView again = app_.WaitForMessageBox(120000);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again.text, image_ + " successfully burned...") << Log();
+    EXPECT_EQ(again.text, image_ + kVerified) << Log();
     const std::string log = Log();
     size_t blanked = log.find("Blanking done"), burnt = log.find("completed successfully");
     ASSERT_NE(blanked, std::string::npos) << log;

@@ -144,7 +144,7 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
     ASSERT_TRUE(main.Find("Button", "Create ISO").Click());
     MessageBoxView box = app.WaitForMessageBox(180000);
     ASSERT_TRUE(box);
-    ASSERT_EQ(box.text, built + " successfully created...")
+    ASSERT_EQ(box.text.rfind(built + " successfully created...\r\nSHA-256: ", 0), 0u)
         << ReadBytes(work + "CreateISO.log").value_or("(no log)");
     ASSERT_TRUE(box.Press("OK"));
 

@@ -5,6 +5,8 @@
 #include "MappedDrive.h"
 #include "common/Unicode.h"
 
+#include "common/Sha256.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -169,6 +171,61 @@ class PatchE2eTest : public ::testing::Test {
     Window main;
 };
 
+// The real bspatch's result against a SHA256SUMS published beside the diff file: a matching
+// one is named, a wrong one fails the run and leaves the result under its temporary name,
+// none is said.
+TEST_F(PatchE2eTest, TheResultIsCheckedAgainstAPublishedChecksum) {
+    StartProgram(work.Sub("Kelvra"));
+    const std::optional<std::string> wanted = ReadBytes(SharedImages().newImage);
+    ASSERT_TRUE(wanted);
+    kelvra::Sha256 hash;
+    hash.Update(*wanted);
+    const std::string good = hash.HexFinal();
+    const std::string bad(64, 'e');
+    const std::string sums = work.Sub("diffs") + "SHA256SUMS";
+    struct Case {
+        const char* what;
+        std::optional<std::string> sumsText;
+        std::string tail; // of a success; empty for a failure
+    } cases[] = {
+        {"matching", good + "  vrel-5.0.7.iso\n", "Verified against " + sums + "."},
+        {"wrong", bad + "  vrel-5.0.7.iso\n", ""},
+        {"none", std::nullopt,
+         "The new image was not verified: no checksum file was found beside the diff file or "
+         "the new image."},
+    };
+    ChooseBoth(oldImage, diffFile);
+    ASSERT_TRUE(WaitFor([&] { return Field(2).Text() == newImage; })) << Field(2).Text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(kelvra::Widen(sums).c_str());
+        DeleteFileW(kelvra::Widen(newImage).c_str());
+        DeleteFileW(kelvra::Widen(PartialOf(newImage)).c_str());
+        if (c.sumsText)
+            ASSERT_TRUE(WriteBytes(sums, *c.sumsText));
+        ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
+        MessageBoxView end = Patch();
+        ASSERT_TRUE(end);
+        if (!c.tail.empty()) {
+            EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!\r\nSHA-256: " + good +
+                                    "\r\n" + c.tail);
+            EXPECT_TRUE(ReadBytes(newImage) == wanted);
+        } else {
+            EXPECT_EQ(end.text, "The new image " + newImage +
+                                    " was not created.\r\nIts SHA-256 does not match " + sums +
+                                    ":\r\nexpected " + bad + ",\r\nfound    " + good +
+                                    ".\r\nThe file is kept as " + PartialOf(newImage) +
+                                    ".\r\nPlease check the old image and the diff file.");
+            EXPECT_EQ(end.icon, MessageIcon::Error);
+            EXPECT_FALSE(FileExists(newImage));
+            EXPECT_TRUE(ReadBytes(PartialOf(newImage)) == wanted);
+        }
+        EXPECT_TRUE(end.Press("OK"));
+    }
+    DeleteFileW(kelvra::Widen(PartialOf(newImage)).c_str());
+    Close();
+}
+
 TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     // A program folder whose name a batch file could misread.
     const std::string programFolder = work.Sub("Kelvra Patch 100% & co");
@@ -184,7 +241,7 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     MessageBoxView end = Patch();
     ASSERT_TRUE(end);
     EXPECT_EQ(end.caption, "Kelvra creator");
-    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_EQ(end.text.rfind("File " + oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u) << end.text;
     EXPECT_EQ(end.icon, MessageIcon::Information) << ToString(end.icon);
     EXPECT_EQ(end.buttons, std::vector<std::string>{"OK"});
     EXPECT_TRUE(SaveScreenshot(end.window, kScreenshots + "patch-success.png", true));
@@ -197,14 +254,15 @@ TEST_F(PatchE2eTest, PatchesAnImageChosenThroughTheBrowseDialogs) {
     EXPECT_FALSE(FileExists(PartialOf(newImage)));
 
     std::vector<std::string> lines = BatchLines();
-    ASSERT_EQ(lines.size(), 32u);
+    ASSERT_EQ(lines.size(), 33u);
     EXPECT_EQ(lines[3],
               "REM ## This batch file is created by Kelvra Patch                             ##");
     EXPECT_EQ(lines[29], "CD /D \"" + DoublePercent(programFolder) + "\"");
     const std::string log = "\"C:\\KelvraTemp\\PatchISO.log\"";
     EXPECT_EQ(lines[30], "\"bspatch.exe\" \"" + oldImage + "\" \"" + PartialOf(newImage) + "\" \"" +
                              diffFile + "\" >" + log + " 2>&1");
-    EXPECT_EQ(lines[31], "IF ERRORLEVEL 1 ECHO bspatch.exe ended with an error.>>" + log);
+    EXPECT_EQ(lines[31], "IF ERRORLEVEL 1 ECHO Kelvra status: bspatch.exe FAILED>> " + log);
+    EXPECT_EQ(lines[32], "IF NOT ERRORLEVEL 1 ECHO Kelvra status: bspatch.exe OK>> " + log);
     EXPECT_TRUE(PatchButton().Enabled());
     Close();
 }
@@ -218,12 +276,12 @@ TEST_F(PatchE2eTest, PatchesWithTheTemporaryFolderOnANetworkPath) {
     ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
     MessageBoxView end = Patch();
     ASSERT_TRUE(end);
-    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_EQ(end.text.rfind("File " + oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u) << end.text;
     EXPECT_TRUE(end.Press("OK"));
     std::optional<std::string> made = ReadBytes(newImage);
     ASSERT_TRUE(made) << "no new image";
     EXPECT_TRUE(*made == ReadBytes(SharedImages().newImage)) << "the new image differs";
-    EXPECT_EQ(BatchLines().size(), 32u) << "the workspace is C:\\KelvraTemp";
+    EXPECT_EQ(BatchLines().size(), 33u) << "the workspace is C:\\KelvraTemp";
     Close();
 }
 
@@ -347,7 +405,7 @@ TEST_F(PatchE2eTest, AnExistingResultIsReplacedOnlyAfterYes) {
     ASSERT_TRUE(WaitFor([&] { return !question.window; }));
     MessageBoxView end = app.WaitForMessageBox(240000);
     ASSERT_TRUE(end);
-    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_EQ(end.text.rfind("File " + oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u) << end.text;
     EXPECT_TRUE(end.Press("OK"));
     EXPECT_TRUE(ReadBytes(newImage) == ReadBytes(SharedImages().newImage));
     EXPECT_FALSE(FileExists(PartialOf(newImage)));
@@ -532,7 +590,7 @@ TEST_F(PatchE2eTest, WorksWithTheProgramFolderOnAnotherDrive) {
         ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
         MessageBoxView end = Patch();
         ASSERT_TRUE(end);
-        EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+        EXPECT_EQ(end.text.rfind("File " + oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u) << end.text;
         EXPECT_TRUE(end.Press("OK"));
         EXPECT_TRUE(ReadBytes(newImage) == ReadBytes(SharedImages().newImage));
 
@@ -542,8 +600,8 @@ TEST_F(PatchE2eTest, WorksWithTheProgramFolderOnAnotherDrive) {
             expected = {std::string(1, mapped.Letter()) + ":", "CD \"" + programFolder + "\""};
         else
             expected = {"CD /D \"" + programFolder + "\""};
-        ASSERT_EQ(lines.size(), 31u + expected.size());
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + 29, lines.end() - 2), expected);
+        ASSERT_EQ(lines.size(), 32u + expected.size());
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 29, lines.end() - 3), expected);
         Close();
     }
 }

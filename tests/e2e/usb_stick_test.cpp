@@ -21,6 +21,10 @@ using namespace kelvra::e2e;
 
 namespace {
 
+// Every stick run compares the copy with the image.
+const std::string kVerifiedStick = "Stick R:\\ successfully created!\r\nEvery file on the stick "
+                                   "was compared with the image and is equal.";
+
 const std::string kBuild = KELVRA_BUILD_DIR;
 constexpr char kStick = 'R';
 
@@ -279,8 +283,7 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     MessageBoxView box = w.app.WaitForMessageBox(300000);
     ASSERT_TRUE(box);
     EXPECT_EQ(box.caption, "Kelvra creator");
-    EXPECT_EQ(box.text, "Stick R:\\ successfully created!")
-        << ReadBytes(WorkspaceLog()).value_or("(no log)");
+    EXPECT_EQ(box.text, kVerifiedStick) << ReadBytes(WorkspaceLog()).value_or("(no log)");
     EXPECT_EQ(box.icon, MessageIcon::Information);
     const std::string log = ReadBytes(WorkspaceLog()).value_or("");
     EXPECT_EQ(w.LogView().Text(), WithCrLf(log));
@@ -343,6 +346,38 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     EXPECT_EQ(stick.Mtools("mtype", "::/syslinux.cfg", folder.Path() + "cfg.txt"), expectedCfg);
 }
 
+// A file changed on the stick after the copy (the installer bridge's test option) is found by
+// the check, which names it.
+TEST(UsbStickEndToEnd, AFileChangedAfterTheCopyIsAFailureNamingIt) {
+    ScratchFolder folder("kelvra-e2e-usb-spoilt");
+    const std::string iso = folder.Path() + "vrel-sample.iso";
+    ASSERT_EQ(
+        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+        0);
+    FatStick stick(folder, kStick, 4096, "");
+    ASSERT_TRUE(stick.Ok());
+    SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", L"base/core.mo");
+    Wizard w(folder);
+    SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", nullptr);
+    ASSERT_TRUE(w.ok && w.main);
+    w.ToStickPageWith(iso);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(w.ChooseDrive(kStick));
+    ASSERT_TRUE(w.main.Find("Button", "Create USB Stick").Click());
+    Window format = w.app.WaitForDialog("Format R:", 60000);
+    ASSERT_TRUE(format);
+    ASSERT_TRUE(format.Find("Button", "&Start").Click());
+    ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
+    MessageBoxView box = w.app.WaitForMessageBox(300000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box.text, "Couldn't create stick R:\\.\n\rR:\\base\\core.mo differs from the image "
+                        "(from byte 0).\n\rPlease check the CreateUSB.log file for details")
+        << ReadBytes(WorkspaceLog()).value_or("(no log)");
+    EXPECT_EQ(box.icon, MessageIcon::Error);
+    box.Press("OK");
+}
+
 TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
     ScratchFolder folder("kelvra-e2e-usb-small");
     const std::string iso = folder.Path() + "vrel-sample.iso";
@@ -365,8 +400,9 @@ TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
     ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
     MessageBoxView box = w.app.WaitForMessageBox(300000);
     ASSERT_TRUE(box);
-    EXPECT_EQ(box.text,
-              "Couldn't create stick R:\\.\n\rPlease check the CreateUSB.log file for details");
+    // The copy reported no error; the check finds the file that did not fit.
+    EXPECT_EQ(box.text.rfind("Couldn't create stick R:\\.\n\rR:\\", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find(" differs from the image"), std::string::npos) << box.text;
     EXPECT_EQ(box.icon, MessageIcon::Error);
     EXPECT_EQ(w.LogView().Text(), WithCrLf(ReadBytes(WorkspaceLog()).value_or("")));
     box.Press("OK");
@@ -464,7 +500,8 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
             box = w.app.WaitForMessageBox(180000);
             ASSERT_TRUE(box);
         }
-        ASSERT_EQ(box.text, image + " successfully created...");
+        ASSERT_EQ(box.text.rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
+            << box.text;
         ASSERT_TRUE(box.Press("OK"));
         ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));
     };
@@ -482,7 +519,7 @@ TEST(UsbStickEndToEnd, AfterAStickFromTheNewImageTheSourceIsTheSourceAgain) {
     ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
     MessageBoxView box = w.app.WaitForMessageBox(300000);
     ASSERT_TRUE(box);
-    EXPECT_EQ(box.text, "Stick R:\\ successfully created!")
+    EXPECT_EQ(box.text, kVerifiedStick)
         << ReadBytes(WorkspaceLog()).value_or("(no log)");
     ASSERT_TRUE(box.Press("OK"));
     // The stick has the new image's configuration; the source's drive the source's again.

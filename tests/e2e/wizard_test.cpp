@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,17 @@ void RunABuild(const Program& app, const Window& main, const std::string& folder
         box = app.WaitForMessageBox(120000);
         ASSERT_TRUE(box);
     }
-    EXPECT_EQ(box.text, image + " successfully created...");
+    // The message names the image's SHA-256 and the file beside it that sha256sum checks.
+    const std::string head = image + " successfully created...\r\nSHA-256: ";
+    EXPECT_EQ(box.text.rfind(head, 0), 0u) << box.text;
+    EXPECT_EQ(box.text.substr(std::min(box.text.size(), head.size() + 64)),
+              " (in kelvra.iso.sha256)");
+    EXPECT_EQ(RunUnix("/bin/sh", {"-c", "cd \"$0\" && sha256sum -c --strict kelvra.iso.sha256",
+                                  UnixPath(folder)}),
+              0)
+        << ReadBytes(image + ".sha256").value_or("(no checksum file)");
+    const std::string sums = ReadBytes(image + ".sha256").value_or("");
+    EXPECT_EQ(box.text.substr(head.size(), 64), sums.substr(0, 64));
     EXPECT_EQ(box.icon, MessageIcon::Information);
     ASSERT_TRUE(box.Press("OK"));
     ASSERT_TRUE(WaitFor([&] { return next.Enabled(); }));

@@ -29,15 +29,16 @@ TEST(PatchRun, SuccessOnlyWhenTheRunWroteANonEmptyImage) {
 }
 
 TEST(PatchRun, TheLogSaysWhetherBspatchFailedAndWhy) {
-    const std::string failed(kBspatchFailedLine);
+    const std::string failed = "Kelvra status: bspatch.exe FAILED";
+    const std::string ok = "Kelvra status: bspatch.exe OK";
     struct Case {
         const char* what;
         std::string log;
         bool failed;
         const char* lastLine;
     } cases[] = {
-        {"empty", "", false, ""},
-        {"clean run", "\r\n", false, ""},
+        {"empty: bspatch never ran", "", true, ""},
+        {"clean run", ok + "\r\n", false, ""},
         {"corrupt diff", "bspatch: Corrupt patch\r\n" + failed + "\r\n", true,
          "bspatch: Corrupt patch"},
         {"several lines, LF only",
@@ -46,9 +47,8 @@ TEST(PatchRun, TheLogSaysWhetherBspatchFailedAndWhy) {
         {"tool not found", "'bspatch.exe' is not recognized\r\n  " + failed + "  \r\n", true,
          "'bspatch.exe' is not recognized"},
         {"our line only", failed + "\r\n", true, ""},
-        {"no line break at the end", "bspatch: Short read", false, "bspatch: Short read"},
-        {"our text inside another line", "echo " + failed, false,
-         "echo bspatch.exe ended with an error."},
+        {"no status recorded", "bspatch: Short read", true, "bspatch: Short read"},
+        {"our text inside another line", "echo " + ok, true, "echo Kelvra status: bspatch.exe OK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -287,9 +287,10 @@ TEST(BuildBatch, WholeFileOnBothFamilies) {
               "REm ## Create a modified Vrel ISO image using mkisofs.exe                     ##");
 
     Lines nt = banner;
-    nt.insert(nt.end(), {"", mkisofs + "E://", "@IF ERRORLEVEL 1 GOTO failed",
-                         "@ECHO mkisofs.exe finished without errors.>> CreateISO.log", "@GOTO end",
-                         ":failed", "@ECHO mkisofs.exe failed.>> CreateISO.log", ":end"});
+    nt.insert(nt.end(),
+              {"", mkisofs + "E://",
+               "IF ERRORLEVEL 1 ECHO Kelvra status: mkisofs.exe FAILED>> CreateISO.log",
+               "IF NOT ERRORLEVEL 1 ECHO Kelvra status: mkisofs.exe OK>> CreateISO.log"});
     EXPECT_EQ(CreateIsoBatchLines(s, p), nt);
 
     s.isWinNT = false;
@@ -299,11 +300,11 @@ TEST(BuildBatch, WholeFileOnBothFamilies) {
                 "ECHO Copy the files from the ISO image", "@ECHO ON",
                 "\"C:\\WINDOWS\\COMMAND\\XCOPY32.EXE\" /Y /E /H /R /I /F E:\\*.* .\\data > "
                 "CreateISO.log",
-                "@IF ERRORLEVEL 1 GOTO copyfailed", mkisofs + "./data",
-                "@IF ERRORLEVEL 1 GOTO failed",
-                "@ECHO mkisofs.exe finished without errors.>> CreateISO.log", "@GOTO end",
-                ":copyfailed", "@ECHO The copy of the source tree failed.>> CreateISO.log",
-                "@GOTO end", ":failed", "@ECHO mkisofs.exe failed.>> CreateISO.log", ":end"});
+                "IF ERRORLEVEL 1 ECHO Kelvra status: xcopy FAILED>> CreateISO.log",
+                "IF NOT ERRORLEVEL 1 ECHO Kelvra status: xcopy OK>> CreateISO.log",
+                "@IF ERRORLEVEL 1 GOTO end", mkisofs + "./data",
+                "IF ERRORLEVEL 1 ECHO Kelvra status: mkisofs.exe FAILED>> CreateISO.log",
+                "IF NOT ERRORLEVEL 1 ECHO Kelvra status: mkisofs.exe OK>> CreateISO.log", ":end"});
     EXPECT_EQ(CreateIsoBatchLines(s, p), w98);
 }
 
@@ -313,17 +314,17 @@ TEST(BuildVerdict, StatusRecordedByTheBatchAndANonEmptyImage) {
         long long size;
         bool success;
     } cases[] = {
-        {"Writing...\r\n 50.00% done, estimate finish x\r\nmkisofs.exe finished without "
-         "errors.\r\n",
+        {"Writing...\r\n 50.00% done, estimate finish x\r\nKelvra status: mkisofs.exe OK\r\n",
          4096, true},
-        {"mkisofs.exe finished without errors. \r\n", 1, true},
-        {"mkisofs.exe finished without errors.\r\n", 0, false},
-        {" 99.00% done, estimate finish x\r\nmkisofs.exe failed.\r\n", 4096, false},
-        {"The copy of the source tree failed.\r\n", 4096, false},
+        {"Kelvra status: mkisofs.exe OK \r\n", 1, true},
+        {"Kelvra status: mkisofs.exe OK\r\n", 0, false},
+        {" 99.00% done, estimate finish x\r\nKelvra status: mkisofs.exe FAILED\r\n", 4096, false},
+        {"Kelvra status: xcopy FAILED\r\n", 4096, false},
         {"no record at all: the batch never got there\r\n", 4096, false},
         // A log started anew by a later run of the batch counts only its last record.
-        {"mkisofs.exe failed.\r\nmkisofs.exe finished without errors.\r\n", 10, true},
-        {"xmkisofs.exe finished without errors.\r\n", 10, false},
+        {"Kelvra status: mkisofs.exe FAILED\r\nKelvra status: mkisofs.exe OK\r\n", 10, true},
+        {"xKelvra status: mkisofs.exe OK\r\n", 10, false},
+        {"Kelvra status: mkisofs.exe OK\r\nKelvra status: xcopy FAILED\r\n", 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
@@ -337,22 +338,22 @@ TEST(BuildVerdict, AFailureNamesMkisofsReason) {
         const char* reason;
     } cases[] = {
         {"genisoimage 1.1.11 (Linux)\r\nScanning ./data\r\ngenisoimage: No space left on device. "
-         "cannot fwrite 32768*1\r\nmkisofs.exe failed.\r\n",
+         "cannot fwrite 32768*1\r\nKelvra status: mkisofs.exe FAILED\r\n",
          "genisoimage: No space left on device. cannot fwrite 32768*1"},
         {"mkisofs: Invalid node - 'x'.\r\n  mkisofs: Uh oh, I cant find the boot image.  \r\n"
-         " 12.00% done, estimate finish x\r\nmkisofs.exe failed.\r\n",
+         " 12.00% done, estimate finish x\r\nKelvra status: mkisofs.exe FAILED\r\n",
          "mkisofs: Uh oh, I cant find the boot image."},
         // Nothing of mkisofs's own: the message goes without a reason line.
-        {"Scanning ./data\r\nmkisofs.exe failed.\r\n", ""},
-        {"The copy of the source tree failed.\r\n", ""},
+        {"Scanning ./data\r\nKelvra status: mkisofs.exe FAILED\r\n", ""},
+        {"Kelvra status: xcopy FAILED\r\n", ""},
         {"", ""},
         // The last run's record only.
-        {"genisoimage: old trouble\r\nmkisofs.exe failed.\r\nmkisofs.exe failed.\r\n", ""},
+        {"genisoimage: old trouble\r\nKelvra status: mkisofs.exe FAILED\r\nKelvra status: mkisofs.exe FAILED\r\n", ""},
         {"genisoimage: cut short\r\n", "genisoimage: cut short"},
-        {"/usr/bin/genisoimage: Operation not permitted. cannot fwrite 32768*1\r\nmkisofs.exe "
-         "failed.\r\n",
+        {"/usr/bin/genisoimage: Operation not permitted. cannot fwrite 32768*1\r\n"
+         "Kelvra status: mkisofs.exe FAILED\r\n",
          "/usr/bin/genisoimage: Operation not permitted. cannot fwrite 32768*1"},
-        {"C:\\tools\\MKISOFS.EXE: No such file or directory.\r\nmkisofs.exe failed.\r\n",
+        {"C:\\tools\\MKISOFS.EXE: No such file or directory.\r\nKelvra status: mkisofs.exe FAILED\r\n",
          "C:\\tools\\MKISOFS.EXE: No such file or directory."},
         {"Writing: The File(s)  Start Block 46\r\nNote: genisoimage: x\r\n", ""},
     };

@@ -130,10 +130,8 @@ std::vector<std::string> Commands(const BurnSettings& s) {
     return std::vector<std::string>(lines.begin() + kelvra::kBannerLineCount, lines.end());
 }
 
-const std::string kDone =
-    "IF NOT ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with success.>> BurnISO.log";
-const std::string kFailed =
-    "IF ERRORLEVEL 1 ECHO [Kelvra] cdrecord ended with an error.>> BurnISO.log";
+const std::string kDone = "IF NOT ERRORLEVEL 1 ECHO Kelvra status: cdrecord.exe OK>> BurnISO.log";
+const std::string kFailed = "IF ERRORLEVEL 1 ECHO Kelvra status: cdrecord.exe FAILED>> BurnISO.log";
 
 TEST(BurnIsoBatch, Lines) {
     const std::string c = R"("C:\Kelvra\cdrecord.exe")";
@@ -145,29 +143,29 @@ TEST(BurnIsoBatch, Lines) {
         {"erase off, options off",
          {R"(C:\Kelvra\cdrecord.exe)", "0,1,0", R"(C:\My.iso)", false, false, false},
          {"", "ECHO Burn our ISO", "", c + R"( -v -data -dao dev=0,1,0 "C:\My.iso" > BurnISO.log)",
-          kDone, kFailed}},
+          kFailed, kDone}},
         {"erase on, Burnfree and Overburn on",
          {R"(C:\Kelvra\cdrecord.exe)", "0,1,0", R"(C:\My.iso)", true, true, true},
-         {"", "ECHO Erase the CD-RW first", c + " dev=0,1,0 -blank=fast > BurnISO.log", kDone,
-          kFailed, "", "ECHO Burn our ISO", "",
+         {"", "ECHO Erase the CD-RW first", c + " dev=0,1,0 -blank=fast > BurnISO.log", kFailed,
+          kDone, "", "ECHO Burn our ISO", "",
           c + R"( -v -data -dao dev=0,1,0 driveropts=burnfree -overburn "C:\My.iso" >> BurnISO.log)",
-          kDone, kFailed}},
+          kFailed, kDone}},
         {"Burnfree alone",
          {R"(C:\Kelvra\cdrecord.exe)", "0,1,0", R"(C:\My.iso)", false, true, false},
          {"", "ECHO Burn our ISO", "",
-          c + R"( -v -data -dao dev=0,1,0 driveropts=burnfree "C:\My.iso" > BurnISO.log)", kDone,
-          kFailed}},
+          c + R"( -v -data -dao dev=0,1,0 driveropts=burnfree "C:\My.iso" > BurnISO.log)", kFailed,
+          kDone}},
         {"Overburn alone, target 10",
          {R"(C:\Kelvra\cdrecord.exe)", "0,10,0", R"(C:\My.iso)", false, false, true},
          {"", "ECHO Burn our ISO", "",
-          c + R"( -v -data -dao dev=0,10,0 -overburn "C:\My.iso" > BurnISO.log)", kDone, kFailed}},
+          c + R"( -v -data -dao dev=0,10,0 -overburn "C:\My.iso" > BurnISO.log)", kFailed, kDone}},
         {"paths with spaces, & % ! ^ and a letter beyond ASCII",
          {R"(D:\My Tools & 100%\cdrecord.exe)", "0,1,0",
           "E:\\A&B 50% !wow! ^x \xc3\xa9t\xc3\xa9.iso", false, false, false},
          {"", "ECHO Burn our ISO", "",
           R"("D:\My Tools & 100%%\cdrecord.exe" -v -data -dao dev=0,1,0 "E:\A&B 50%% !wow! ^x )"
           "\xc3\xa9t\xc3\xa9.iso\" > BurnISO.log",
-          kDone, kFailed}},
+          kFailed, kDone}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -188,8 +186,8 @@ TEST(BurnIsoBatch, CdSourceRunsTheWorkspaceCopy) {
 }
 
 TEST(BurnVerdict, EveryCdrecordCommandMustHaveSucceeded) {
-    const std::string done = "[Kelvra] cdrecord ended with success.\r\n";
-    const std::string failed = "[Kelvra] cdrecord ended with an error.\r\n";
+    const std::string done = "Kelvra status: cdrecord.exe OK\r\n";
+    const std::string failed = "Kelvra status: cdrecord.exe FAILED\r\n";
     const std::string longLog(5000, 'x');
     struct Case {
         const char* name;
@@ -202,9 +200,10 @@ TEST(BurnVerdict, EveryCdrecordCommandMustHaveSucceeded) {
         {"erase and burn both good", "blank\r\n" + done + "burn\r\n" + done, 2, true},
         {"erase failed, burn good", failed + done, 2, false},
         {"erase good, burn failed", done + failed, 2, false},
+        {"an earlier run's failure before this run's records", failed + done + done, 2, true},
         {"the run ended before the burn", done, 2, false},
         {"no status at all (the batch did not run)", "", 1, false},
-        {"a status inside another line does not count", "x[Kelvra] cdrecord ended with success.\n",
+        {"a status inside another line does not count", "xKelvra status: cdrecord.exe OK\n",
          1, false},
     };
     for (const Case& c : cases) {

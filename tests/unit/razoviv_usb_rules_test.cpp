@@ -166,8 +166,8 @@ TEST(UsbVerdict, KernelsOfAConfiguration) {
 }
 
 TEST(UsbVerdict, BothToolsAndTheStickDecide) {
-    const std::string okLog = "F:\\a -> E:\\a\r\nKelvra status: syslinux.exe OK\r\n"
-                              "Kelvra status: xcopy OK \r\n1 File(s) copied\r\n";
+    const std::string okLog = "F:\\a -> E:\\a\r\nKelvra status: xcopy OK \r\n"
+                              "1 File(s) copied\r\nKelvra status: syslinux.exe OK\r\n";
     const std::string cfg = "label vrel\r\nkernel vmlinuz\r\nappend initrd=initrd.gz rw\r\n";
     std::set<std::string> fullRoot{"ldlinux.sys", "vmlinuz", "syslinux.cfg"};
     struct Case {
@@ -178,9 +178,9 @@ TEST(UsbVerdict, BothToolsAndTheStickDecide) {
         bool expected;
     } cases[] = {
         {"all there", okLog, cfg, fullRoot, true},
-        {"syslinux failed", "Kelvra status: syslinux.exe FAILED\r\nKelvra status: xcopy OK\r\n",
+        {"syslinux failed", "Kelvra status: xcopy OK\r\nKelvra status: syslinux.exe FAILED\r\n",
          cfg, fullRoot, false},
-        {"xcopy failed", "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy FAILED\r\n", cfg,
+        {"xcopy failed", "Kelvra status: xcopy FAILED\r\nKelvra status: syslinux.exe OK\r\n", cfg,
          fullRoot, false},
         {"batch stopped before xcopy", "Kelvra status: syslinux.exe OK\r\n", cfg, fullRoot, false},
         {"long log, no status", std::string(5000, 'x'), cfg, fullRoot, false},
@@ -202,7 +202,7 @@ TEST(UsbVerdict, BothToolsAndTheStickDecide) {
 }
 
 TEST(UsbVerdict, EveryFileOfTheTreeWithItsSizeButTheRemovedIsolinuxFiles) {
-    const std::string okLog = "Kelvra status: syslinux.exe OK\r\nKelvra status: xcopy OK\r\n";
+    const std::string okLog = "Kelvra status: xcopy OK\r\nKelvra status: syslinux.exe OK\r\n";
     const std::vector<TreeFile> tree{{"isolinux.cfg", 300},
                                      {"ISOLINUX.BIN", 20000},
                                      {"boot\\vmlinuz", 5000},

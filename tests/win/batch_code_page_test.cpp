@@ -37,7 +37,7 @@ TEST(BatchCodePage, TheImageBuildRunsFromAwkwardFolders) {
             s.removals = {f.drive->Root() + "modules\\games.mo"};
         };
         f.RunBuild(out);
-        EXPECT_EQ(f.LastMessage(), out + " successfully created...")
+        EXPECT_EQ(f.LastMessage().rfind(out + " successfully created...\r\nSHA-256: ", 0), 0u)
             << ReadBytes(f.form->CreateIsoLogFile).value_or("");
         const std::string batch = ReadBytes(f.form->CreateIsoBatchFile).value_or("");
         // The program folder is written whole, in the console's code page, percent doubled.
@@ -102,7 +102,8 @@ TEST(BatchCodePage, KelvraPatchRunsFromAwkwardFolders) {
         run.form->JvFilenameOld.SetFileName(run.oldImage);
         run.form->JvFilenamePatch.SetFileName(diff);
         ASSERT_EQ(run.form->JvFilenameNew.FileName(), run.folder + "vrel-5.0.7.iso");
-        EXPECT_EQ(run.Run(), "File " + run.oldImage + " successfully patched!");
+        EXPECT_EQ(run.Run().rfind("File " + run.oldImage + " successfully patched!\r\nSHA-256: ", 0),
+                  0u);
         EXPECT_EQ(ReadBytes(run.folder + "vrel-5.0.7.iso"), wanted);
     }
 }
@@ -119,7 +120,7 @@ TEST(BatchCodePage, AResultNameTheCodePageCannotHoldIsWrittenThroughTheShortName
     run.form->JvFilenamePatch.SetFileName(diff);
     const std::string newImage = run.form->JvFilenameNew.FileName();
     ASSERT_EQ(newImage, run.folder + "vrel-日本.iso");
-    EXPECT_EQ(run.Run(), "File " + run.oldImage + " successfully patched!");
+    EXPECT_EQ(run.Run().rfind("File " + run.oldImage + " successfully patched!\r\nSHA-256: ", 0), 0u);
     EXPECT_EQ(ReadBytes(newImage), "whatever");
     EXPECT_FALSE(FileExists(patch::TemporaryResultName(newImage)));
 }

@@ -1,6 +1,9 @@
 // The patch program's window in-process: the enabling rule, the diff file check and the
 // derived name, the browse buttons, the layout, the run and its verdict, and "Close".
 #include "common/PathText.h"
+#include "common/RunStatus.h"
+#include "common/Sha256.h"
+#include "common/Md5.h"
 #include "common_test_support.h"
 #include "patch/PatchBatch.h"
 #include "patch/PatchMainForm.h"
@@ -44,6 +47,19 @@ class EnvironmentGuard {
     std::optional<std::wstring> previous_;
 };
 
+std::string Sha256Of(const std::string& bytes) {
+    Sha256 hash;
+    hash.Update(bytes);
+    return hash.HexFinal();
+}
+
+// The success message when no checksum is published: the new image's SHA-256 and that.
+std::string Unverified(const std::string& oldImage, const std::string& newContent) {
+    return "File " + oldImage + " successfully patched!\r\nSHA-256: " + Sha256Of(newContent) +
+           "\r\nThe new image was not verified: no checksum file was found beside the diff "
+           "file or the new image.";
+}
+
 class PatchFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,6 +75,11 @@ class PatchFormTest : public ::testing::Test {
             ranBatch = batchFile;
             if (onRun)
                 onRun();
+            // As the batch file does after bspatch: its status, unless the fake gave one.
+            const std::string log = batchFile.substr(0, batchFile.size() - 4) + ".log";
+            const std::string text = test::ReadBytes(log).value_or("");
+            if (text.find("Kelvra status:") == std::string::npos)
+                test::WriteBytes(log, text + kelvra::StatusLine(patch::kBspatchTool, true) + "\r\n");
         };
         form->Initialize();
     }
@@ -317,7 +338,7 @@ TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
         expected += line + "\r\n";
     EXPECT_EQ(test::ReadBytes(batch), expected);
 
-    EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+    EXPECT_EQ(end.text, Unverified(oldImage, "new image"));
     EXPECT_EQ(end.caption, "Kelvra creator");
     EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(test::ReadBytes(newImage), "new image");
@@ -328,7 +349,7 @@ TEST_F(PatchRunTest, WritesPatchIsoBatInTheWorkspaceAndRunsIt) {
 // bspatch writes beside the new image; only a run that succeeded gives its file the new
 // image's name, and an existing file of that name is kept until then.
 TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
-    const std::string failedLine(patch::kBspatchFailedLine);
+    const std::string failedLine = kelvra::StatusLine(patch::kBspatchTool, false);
     struct Case {
         const char* what;
         std::optional<std::string> existingBefore; // the new image before the run
@@ -369,7 +390,7 @@ TEST_F(PatchRunTest, TheMessageSaysSuccessOnlyWhenTheRunWroteTheNewImage) {
             end = prompts.messages[1];
         }
         if (c.reason.empty()) {
-            EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!");
+            EXPECT_EQ(end.text, Unverified(oldImage, "new"));
             EXPECT_EQ(end.caption, "Kelvra creator");
             EXPECT_EQ(end.flags, UINT(MB_OK | MB_ICONINFORMATION));
             EXPECT_EQ(test::ReadBytes(newImage), "new");
@@ -481,7 +502,7 @@ TEST_F(PatchRunTest, ARunBesideAnotherUsesItsOwnBatchFileAndLog) {
     onRun = [&] {
         test::WriteBytes(partial, "half");
         test::WriteBytes(workDir + "PatchISO2.log",
-                         "bspatch: Short read\r\n" + std::string(patch::kBspatchFailedLine));
+                         "bspatch: Short read\r\n" + kelvra::StatusLine(patch::kBspatchTool, false));
     };
     test::AskedMessage end = RunToTheEnd();
     CloseHandle(other);
@@ -556,6 +577,62 @@ TEST_F(PatchFormTest, CloseEndsTheStartedProcessesThenTheProgramItself) {
     EXPECT_EQ(ended, (std::vector<std::string>{"started processes", "program"}));
 }
 
+// A checksum published beside the diff file or the result proves the new image: a match is
+// named in the message, a mismatch is a failure that keeps the file under its temporary name.
+TEST_F(PatchRunTest, TheNewImageIsCheckedAgainstPublishedChecksums) {
+    const std::string good = Sha256Of("new"), bad = Sha256Of("not new");
+    Md5 md5;
+    md5.Update(std::string("new"));
+    const std::string goodMd5 = md5.HexFinal();
+    const std::string diffs = folder.Sub("Diffs");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files; // path, text
+        std::string tail; // after "SHA-256: <hex>\r\n" of a success; empty: a failure
+        std::string failure;
+    } cases[] = {
+        {"a matching .sha256 beside the diff",
+         {{diffs + "vrel-5.0.7.iso.sha256", good + "  vrel-5.0.7.iso\n"}},
+         "Verified against " + diffs + "vrel-5.0.7.iso.sha256.", ""},
+        {"a SHA256SUMS beside the result, and an MD5 beside the diff",
+         {{images + "SHA256SUMS", bad + "  other.iso\n" + good + " *VREL-5.0.7.ISO\n"},
+          {diffs + "vrel-5.0.7.iso.md5", goodMd5 + "\n"}},
+         "Verified against " + diffs + "vrel-5.0.7.iso.md5, " + images + "SHA256SUMS.", ""},
+        {"a wrong SHA-256", {{diffs + "SHA256SUMS", bad + "  vrel-5.0.7.iso\n"}}, "",
+         "Its SHA-256 does not match " + diffs + "SHA256SUMS:\r\nexpected " + bad +
+             ",\r\nfound    " + good + ".\r\nThe file is kept as " + partial + "."},
+        {"a SHA256SUMS naming other files only", {{diffs + "SHA256SUMS", bad + "  other.iso\n"}},
+         "The new image was not verified: no checksum file was found beside the diff file or "
+         "the new image.",
+         ""},
+    };
+    Choose(oldImage, diffFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(Widen(newImage).c_str());
+        DeleteFileW(Widen(partial).c_str());
+        for (const auto& [path, text] : c.files)
+            test::WriteBytes(path, text);
+        onRun = [&] { test::WriteBytes(partial, "new"); };
+        const test::AskedMessage end = RunToTheEnd();
+        for (const auto& [path, text] : c.files)
+            DeleteFileW(Widen(path).c_str());
+        if (c.failure.empty()) {
+            EXPECT_EQ(end.text, "File " + oldImage + " successfully patched!\r\nSHA-256: " + good +
+                                    "\r\n" + c.tail);
+            EXPECT_EQ(test::ReadBytes(newImage), "new");
+            EXPECT_FALSE(test::FileExists(partial));
+        } else {
+            EXPECT_EQ(end.text, "The new image " + newImage + " was not created.\r\n" + c.failure +
+                                    "\r\nPlease check the old image and the diff file.");
+            EXPECT_EQ(end.flags & MB_ICONMASK, UINT(MB_ICONERROR));
+            EXPECT_FALSE(test::FileExists(newImage));
+            EXPECT_EQ(test::ReadBytes(partial), "new");
+        }
+        EXPECT_TRUE(PatchEnabled());
+    }
+}
+
 // Close during a run: bspatch's half-written file goes, the old image and an existing result
 // stay as they were.
 TEST_F(PatchRunTest, CloseDuringARunRemovesThePartialFile) {
@@ -577,11 +654,12 @@ TEST_F(PatchRunTest, CloseDuringARunRemovesThePartialFile) {
     EXPECT_FALSE(test::FileExists(partial));
     EXPECT_EQ(test::ReadBytes(newImage), "older result");
     EXPECT_EQ(test::ReadBytes(oldImage), "old image");
-    // Here the program lives on (its end is the test's): the run's end changes nothing.
+    // Here the program lives on (its end is the test's): the run's end shows no verdict and
+    // changes nothing.
     SetEvent(release);
-    ASSERT_TRUE(test::PumpUntil([&] { return prompts.messages.size() == 2; }));
+    ASSERT_TRUE(test::PumpUntil([&] { return !form->run.Running(); }));
     CloseHandle(release);
-    EXPECT_EQ(prompts.messages[1].caption, "Kelvra Patch");
+    EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(test::ReadBytes(newImage), "older result");
 }
 

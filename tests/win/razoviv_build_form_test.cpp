@@ -53,7 +53,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
     const std::string image = scratch.path() + "kelvra.iso";
     RunBuild(image);
 
-    ASSERT_EQ(LastMessage(), image + " successfully created...")
+    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(Prompts().messages.back().caption, "Kelvra creator");
     const std::set<std::string> names = ImageNames(image, scratch);
@@ -81,7 +81,7 @@ TEST_F(BuildPageTest, CustomisedImageFromAVrelTree) {
 
     // The view holds exactly the log; the page is ready for another run.
     const std::string log = ReadBytes(form->CreateIsoLogFile).value_or("");
-    EXPECT_NE(log.find("finished without errors"), std::string::npos);
+    EXPECT_NE(log.find("Kelvra status: mkisofs.exe OK"), std::string::npos);
     EXPECT_EQ(WithLf(form->Build.MemoCreateISO.LogText()), WithLf(log));
     EXPECT_EQ(form->JvStatusBar1.SimpleText(), "Done.");
     EXPECT_TRUE(form->Build.JvXPButton1.Enabled());
@@ -113,7 +113,7 @@ TEST_F(BuildPageTest, ARunThatFailsSaysCouldntCreate) {
     RunBuild(image);
     ExpectFailureWithReason(LastMessage(), image);
     EXPECT_EQ(Prompts().messages.back().flags, UINT(MB_OK | MB_ICONERROR));
-    EXPECT_NE(ReadBytes(form->CreateIsoLogFile).value_or("").find("mkisofs.exe failed."),
+    EXPECT_NE(ReadBytes(form->CreateIsoLogFile).value_or("").find("Kelvra status: mkisofs.exe FAILED"),
               std::string::npos);
     EXPECT_TRUE(form->Build.JvXPButton1.Enabled());
 }
@@ -338,9 +338,9 @@ TEST_F(BuildPageTest, ATickWhoseLogIsGoneReportsOnceWithoutStacking) {
     ASSERT_EQ(ticking.messages.size(), 1u);
     EXPECT_EQ(ticking.messages[0].text,
               "Fatal Error: Cannot open " + form->CreateIsoLogFile + " (binary)");
-    // The next tick looks again.
+    // Said once for the run: the next ticks do not ask again, and the bar still moves.
     form->JvTimerCreateISOTimer();
-    EXPECT_EQ(ticking.messages.size(), 2u);
+    EXPECT_EQ(ticking.messages.size(), 1u);
     form->ShowLogFile(form->CreateIsoLogFile, form->Build.MemoCreateISO, razoviv::lmClose);
 }
 
@@ -477,13 +477,15 @@ TEST_F(BuildPageTest, AnExistingImageStaysUntilTheNewOneIsComplete) {
     // Yes, and a run that succeeds: the new image under the name, nothing else left.
     form->ReadBuildInputs = [](CreateIsoSnapshot&) {};
     RunBuild(image);
-    EXPECT_EQ(LastMessage(), image + " successfully created...")
+    EXPECT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_TRUE(IsIsoImage(image));
     EXPECT_TRUE(ImageNames(image, scratch).count("/modules/office.mo"));
     EXPECT_EQ(ReadBytes(foreign), "not the wizard's");
+    // Beside the image only the stranger's file and the image's checksum.
     EXPECT_EQ(FilesStartingWith(scratch.path(), "kelvra.iso"),
-              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part"}));
+              (std::vector<std::string>{"kelvra.iso", "kelvra.iso.kelvra-part",
+                                        "kelvra.iso.sha256"}));
     // The size shown is the image's.
     EXPECT_NE(form->Build.JvStaticText1.Text().find("KB"), std::string::npos)
         << form->Build.JvStaticText1.Text();
@@ -499,7 +501,7 @@ TEST_F(BuildPageTest, AModuleOfTheImagesNameTakesItsPlace) {
     };
     const std::string image = scratch.path() + "updated.iso";
     RunBuild(image);
-    ASSERT_EQ(LastMessage(), image + " successfully created...")
+    ASSERT_EQ(LastMessage().rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
         << ReadBytes(form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(ImageFile(image, "/modules/office.mo", scratch), "newer office module");
     EXPECT_EQ(ImageFile(image, "/optional/devel.mo", scratch), "newer devel module");

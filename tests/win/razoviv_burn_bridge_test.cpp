@@ -7,6 +7,7 @@
 
 #include "Bridge.h"
 #include "common/ExecAndWait.h"
+#include "common/RunStatus.h"
 #include "tests/support/KillProcessByName.h"
 #include "razoviv/burn/BurnRules.h"
 #include "support/Pump.h"
@@ -38,13 +39,20 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+const std::string kVerified =
+    " successfully burned...\r\nThe disc was read back and equals the image.";
+
 struct BridgeBurn {
     BridgeBurn()
         : drive('L'), temp(MakeTemp(drive)), tmpVar(L"TMP", temp), tempVar(L"TEMP", temp),
           folder({"isolinux.bin", "Mkisofs.exe"}) {
         std::optional<std::string> bridge = bridge::DosPathOf(KELVRA_CDRECORD_BRIDGE);
-        bridgeCopied = bridge && CopyFileW(Widen(*bridge).c_str(),
-                                           Widen(folder.Path() + "cdrecord.exe").c_str(), FALSE);
+        std::optional<std::string> reader = bridge::DosPathOf(KELVRA_READCD_BRIDGE);
+        bridgeCopied = bridge && reader &&
+                       CopyFileW(Widen(*bridge).c_str(),
+                                 Widen(folder.Path() + "cdrecord.exe").c_str(), FALSE) &&
+                       CopyFileW(Widen(*reader).c_str(), Widen(folder.Path() + "readcd.exe").c_str(),
+                                 FALSE);
         disc = folder.Path() + "disc.iso";
         discUnix = bridge::UnixPathOf(disc).value_or("");
         // The second recorder's folder does not exist: nothing can be written there. The
@@ -137,7 +145,7 @@ TEST(RazovivBurnBridge, BurnsTheImageIntoTheFileBackedRecorder) {
 
     ASSERT_TRUE(b.Burn("9,0,0"));
     ASSERT_EQ(b.s->prompts.messages.size(), 1u);
-    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
+    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + kVerified) << b.Log();
     EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     // The disc holds the image byte for byte, followed by the burner's padding only.
     std::string iso = ReadBytes(b.image).value_or("x"), disc = ReadBytes(b.disc).value_or("");
@@ -150,6 +158,59 @@ TEST(RazovivBurnBridge, BurnsTheImageIntoTheFileBackedRecorder) {
     EXPECT_EQ(b.form().JvStatusBar1.SimpleText(), "Done. ");
 }
 
+// After the burn the disc is read back through readcd and compared with the image: a disc that
+// was changed between the two is a failed burn that names where it differs.
+TEST(RazovivBurnBridge, TheDiscIsReadBackAndComparedWithTheImage) {
+    BridgeBurn b;
+    ASSERT_TRUE(b.Ready());
+    struct Case {
+        const char* what;
+        bool verify;
+        const char* damageAt; // the disc's byte that changes before the read-back
+        bool readcd;
+        std::string message;
+        UINT icon;
+    } cases[] = {
+        {"a good disc", true, nullptr, true, b.image + kVerified, MB_ICONINFORMATION},
+        {"a byte changed after the burn", true, "40000", true,
+         "Couldn't burn " + b.image +
+             ".\n\rThe disc differs from the image at byte 40000.\n\rPlease check the BurnISO.log "
+             "file for details",
+         MB_ICONERROR},
+        {"the first byte changed", true, "0", true,
+         "Couldn't burn " + b.image +
+             ".\n\rThe disc differs from the image at byte 0.\n\rPlease check the BurnISO.log "
+             "file for details",
+         MB_ICONERROR},
+        {"not asked for", false, "40000", true, b.image + " successfully burned...",
+         MB_ICONINFORMATION},
+        {"no readcd beside the program", true, nullptr, false,
+         b.image +
+             " successfully burned...\r\nThe disc was not verified: readcd.exe was not found "
+             "beside the program.",
+         MB_ICONINFORMATION},
+    };
+    const std::string readcd = b.folder.Path() + "readcd.exe";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentGuard damage(L"KELVRA_TEST_DAMAGE_DISC_AT",
+                                c.damageAt ? std::optional<std::string>(c.damageAt)
+                                           : std::nullopt);
+        if (!c.readcd)
+            MoveFileW(Widen(readcd).c_str(), Widen(readcd + ".away").c_str());
+        b.burn().verify.SetChecked(c.verify);
+        ASSERT_TRUE(b.Burn("9,0,0"));
+        if (!c.readcd)
+            MoveFileW(Widen(readcd + ".away").c_str(), Widen(readcd).c_str());
+        ASSERT_EQ(b.s->prompts.messages.size(), 1u);
+        EXPECT_EQ(b.s->prompts.messages[0].text, c.message) << b.Log();
+        EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, c.icon);
+        EXPECT_TRUE(b.burn().JvXPButtonBurn.Enabled());
+    }
+    // The check is on again for the next burn only when the user sets it.
+    EXPECT_TRUE(b.burn().verify.Checked());
+}
+
 TEST(RazovivBurnBridge, EraseBlanksTheDiscBeforeTheBurn) {
     BridgeBurn b;
     ASSERT_TRUE(b.Ready());
@@ -157,10 +218,10 @@ TEST(RazovivBurnBridge, EraseBlanksTheDiscBeforeTheBurn) {
     b.burn().JvCheckBoxErase.SetChecked(true);
     ASSERT_TRUE(b.Burn("9,0,0"));
     ASSERT_EQ(b.s->prompts.messages.size(), 1u);
-    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
+    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + kVerified) << b.Log();
     // The log holds the blanking of the written disc, its status, then the burn and its status.
     const std::string log = b.Log();
-    const std::string done(razoviv::kCdrecordDoneMark);
+    const std::string done = kelvra::StatusLine(razoviv::kCdrecordTool, true);
     size_t written = log.find("Media status : is written");
     size_t blanked = log.find("Blanking done");
     size_t firstDone = log.find(done);
@@ -185,7 +246,7 @@ TEST(RazovivBurnBridge, ARecorderThatCannotBeWrittenEndsWithCouldntBurn) {
               "Couldn't burn " + b.image + ".\n\rPlease check the BurnISO.log file for details")
         << b.Log();
     EXPECT_EQ(b.s->prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    EXPECT_NE(b.Log().find(std::string(razoviv::kCdrecordFailedMark)), std::string::npos)
+    EXPECT_NE(b.Log().find(kelvra::StatusLine(razoviv::kCdrecordTool, false)), std::string::npos)
         << b.Log();
     EXPECT_TRUE(b.form().JvWizardInteriorPage7.ButtonEnabled(ui::WizardButton::Next));
 }
@@ -231,7 +292,7 @@ TEST(RazovivBurnBridge, ACdSourceBurnsWithTheWorkspaceCopyOnTheRecorderTheScanFo
     b.form().SourceMode = razoviv::smCdRom;
     ASSERT_TRUE(b.Burn("9,0,0"));
     ASSERT_EQ(b.s->prompts.messages.size(), 1u);
-    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + " successfully burned...") << b.Log();
+    EXPECT_EQ(b.s->prompts.messages[0].text, b.image + kVerified) << b.Log();
     const std::string batch = ReadBytes(b.form().BurnIsoBatchFile).value_or("");
     EXPECT_NE(batch.find("\"" + b.form().WorkDir + "\\cdrecord.exe\" -v -data -dao dev=9,0,0"),
               std::string::npos)

@@ -322,7 +322,10 @@ TEST(RazovivBurnRun, PageStatesFromReadyThroughBurningToDone) {
     f.Steer(".go");
     ASSERT_TRUE(run.WaitForVerdict());
     ASSERT_EQ(f.s.prompts.messages.size(), 1u);
-    EXPECT_EQ(f.s.prompts.messages[0].text, R"(K:\new.iso successfully burned...)");
+    // The check is on by default; this program folder has no reader for it.
+    EXPECT_EQ(f.s.prompts.messages[0].text,
+              "K:\\new.iso successfully burned...\r\nThe disc was not verified: readcd.exe was "
+              "not found beside the program.");
     EXPECT_EQ(f.s.prompts.messages[0].flags & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_FALSE(b.JvTimerBurnISO.Enabled());
     EXPECT_TRUE(b.JvXPButtonBurn.Enabled());
@@ -332,7 +335,7 @@ TEST(RazovivBurnRun, PageStatesFromReadyThroughBurningToDone) {
     // The view ends holding the whole log.
     std::string log = ReadBytes(f.form().BurnIsoLogFile).value_or("");
     EXPECT_EQ(b.MemoBurnISO.LogText(), log);
-    EXPECT_NE(log.find("[Kelvra] cdrecord ended with success."), std::string::npos);
+    EXPECT_NE(log.find("Kelvra status: cdrecord.exe OK"), std::string::npos);
 }
 
 TEST(RazovivBurnRun, VerdictFollowsTheStatusesNotTheLogSize) {
@@ -354,6 +357,7 @@ TEST(RazovivBurnRun, VerdictFollowsTheStatusesNotTheLogSize) {
         ASSERT_TRUE(f.Ready());
         BurnRun run(f);
         f.burn().JvCheckBoxErase.SetChecked(c.erase);
+        f.burn().verify.SetChecked(false);
         f.Steer(".status", c.status);
         run.Start(c.output);
         ASSERT_TRUE(run.WaitForVerdict());

@@ -516,8 +516,8 @@ TEST(UsbStickImage, ATickWhoseLogIsGoneReportsOnceWithoutStackingOnBothPages) {
         tick(); // an exception out of a timer would end the program
         ASSERT_EQ(ticking.messages.size(), 1u);
         EXPECT_EQ(ticking.messages[0].text, "Fatal Error: Cannot open " + log + " (binary)");
-        tick(); // the next tick looks again
-        EXPECT_EQ(ticking.messages.size(), 2u);
+        tick(); // said once for the run: the next ticks do not ask again
+        EXPECT_EQ(ticking.messages.size(), 1u);
         f.ShowLogFile(log, view, razoviv::lmClose);
         log = kept;
     }

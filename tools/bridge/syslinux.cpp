@@ -7,6 +7,8 @@
 //   and ldlinux.sys.
 // The installer writes the file system directly, so it is unmounted for the time of the
 // install and mounted again at the same place: no two writers share it.
+// KELVRA_TEST_DAMAGE_STICK_FILE=PATH (relative to the stick, with /) changes that file's first
+// byte after the install: the tests' way to spoil a stick between the copy and the check.
 #include "Bridge.h"
 
 #include <stdexcept>
@@ -18,6 +20,10 @@ namespace {
 constexpr const char* kInstallScript = R"SH(
 flags=$1
 say() { echo "syslinux.exe: $*" >&2; }
+spoil() {
+  [ -n "$KELVRA_TEST_DAMAGE_STICK_FILE" ] || return 0
+  printf '\377' | dd of="$dir/$KELVRA_TEST_DAMAGE_STICK_FILE" bs=1 count=1 conv=notrunc status=none
+}
 fail() { say "$*"; exit 1; }
 dir=$(readlink -f -- "$2") || fail "the drive's folder $2 does not exist"
 # The last of stacked mounts is the one that is seen.
@@ -43,6 +49,7 @@ fuse|fuse.*|fuseblk)
   err=$(fusefat -o rw+ -o fsname="$image" "$image" "$dir" 2>&1 </dev/null) ||
     { say "cannot mount $image at $dir again: $err"; exit 1; }
   [ $rc -eq 0 ] || fail "the installer failed on $image"
+  spoil
   exit 0
   ;;
 vfat|msdos)
@@ -75,6 +82,7 @@ vfat|msdos)
   mount -o "$options" "$dev" "$dir" 2>/dev/null || udisksctl mount -b "$dev" >/dev/null ||
     { say "cannot mount $dev at $dir again"; exit 1; }
   [ $rc -eq 0 ] || fail "the installer failed on $dev"
+  spoil
   exit 0
   ;;
 *)

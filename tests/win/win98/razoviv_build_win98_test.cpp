@@ -62,7 +62,7 @@ TEST(RazovivBuildWin98, CopiesTheTreeAndBuildsFromIt) {
     EXPECT_EQ(messages.front().text, "Status information is not available for Windows "
                                      "95/98/ME!\r\nPlease be patience and check the logfile");
     EXPECT_EQ(messages.front().flags, UINT(MB_OK | MB_ICONWARNING));
-    EXPECT_EQ(messages.back().text, image + " successfully created...")
+    EXPECT_EQ(messages.back().text.rfind(image + " successfully created...\r\nSHA-256: ", 0), 0u)
         << ReadBytes(f.form->CreateIsoLogFile).value_or("");
     EXPECT_EQ(ReadBytes(f.form->WorkDir + "\\CreateISO.pif"), "pif of CreateISO");
     EXPECT_EQ(ReadBytes(f.form->WorkDir + "\\BurnISO.pif"), "pif of BurnISO");
@@ -97,7 +97,7 @@ TEST(RazovivBuildWin98, AFailedCopyIsAFailedBuild) {
               "Couldn't create " + image + ".\n\rPlease check the CreateISO.log file for details");
     EXPECT_NE(ReadBytes(f.form->CreateIsoLogFile)
                   .value_or("")
-                  .find("The copy of the source tree failed."),
+                  .find("Kelvra status: xcopy FAILED"),
               std::string::npos);
 }
 
