@@ -1,14 +1,30 @@
-// KelvraPatch: one window, no command line.
+// KelvraPatch: one window; the command line only asks for the version.
 #include "PatchMainForm.h"
 #include "PatchNaming.h"
+#include "common/ConsoleText.h"
 #include "common/SystemInfo.h"
+#include "common/Unicode.h"
+#include "common/VersionSwitch.h"
 #include "ui/Application.h"
 
+#include <shellapi.h>
 #include <string>
+#include <vector>
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace kelvra;
+    std::vector<std::string> arguments;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; argv && i < argc; ++i)
+        arguments.push_back(Narrow(argv[i]));
+    LocalFree(argv);
+    if (IsVersionSwitch(arguments)) {
+        WriteToStarter(VersionLine(patch::kApplicationTitle, patch::kVersion));
+        return 0;
+    }
+
     ui::Application& app = ui::Application::Instance();
     app.Initialize();
     app.SetTitle(std::string(patch::kApplicationTitle));

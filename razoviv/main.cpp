@@ -1,6 +1,8 @@
 // Entry of the wizard program.
 #include "razoviv/RazovivMainForm.h"
+#include "common/ConsoleText.h"
 #include "common/SystemInfo.h"
+#include "common/VersionSwitch.h"
 #include "common/Unicode.h"
 #include "razoviv/project/Unattended.h"
 #include "razoviv/project/UnattendedRules.h"
@@ -10,6 +12,7 @@
 
 #include <shellapi.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -29,13 +32,18 @@ kelvra::razoviv::StartupEnvironment ReadEnvironment() {
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    kelvra::razoviv::StartupEnvironment environment = ReadEnvironment();
+    if (kelvra::IsVersionSwitch(environment.arguments)) {
+        kelvra::WriteToStarter(kelvra::VersionLine(kelvra::razoviv::kApplicationTitle,
+                                                   kelvra::razoviv::kVersion));
+        return 0;
+    }
     auto& app = kelvra::ui::Application::Instance();
     app.Initialize();
     app.SetTitle(std::string(kelvra::razoviv::kApplicationTitle));
-    const kelvra::razoviv::StartupEnvironment environment = ReadEnvironment();
     const kelvra::razoviv::CommandLineRequest request =
         kelvra::razoviv::ReadCommandLine(environment.arguments);
-    kelvra::razoviv::TMainForm form(environment);
+    kelvra::razoviv::TMainForm form(std::move(environment));
     if (request.unattended)
         return kelvra::razoviv::RunUnattended(form, request);
     // A missing required tool has been reported; the window never shows.

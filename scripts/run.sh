@@ -14,11 +14,13 @@ patch) program=KelvraPatch ;;
 esac
 
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
-
+# Only what runs: the two programs and the bridges of the program folder. The tests are
+# scripts/test.sh's to build.
 win="$root/build/win"
 dist="$win/dist"
-cmake --build "$win" --target dist >/dev/null
+cmake -S "$root" -B "$win" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build "$win" -j "$(nproc)" --target dist
 [ -f "$dist/$program.exe" ] || { echo "$dist/$program.exe was not built" >&2; exit 1; }
 
 # A small Vrel-like image to open in the wizard, made once.
@@ -62,17 +64,8 @@ fi
 # After the display: the desktop process that a new prefix starts keeps the display it saw.
 kelvra_wine_prefix
 
-# The image mounters where the wizard looks for them: FileDisk beside the program with its
-# driver in the system folder, Daemon Tools under Program Files. Installing Daemon Tools makes
-# its empty virtual drive before the wizard picks its own mount letter.
-drive_c="$WINEPREFIX/drive_c"
-mkdir -p "$drive_c/windows/system32/drivers" "$drive_c/Program Files/D-Tools"
-[ -f "$drive_c/windows/system32/drivers/Filedisk.sys" ] ||
-    echo "FileDisk runs as a bridge under Wine; this file marks it installed." \
-        >"$drive_c/windows/system32/drivers/Filedisk.sys"
-cp -f "$dist/Daemon.exe" "$drive_c/Program Files/D-Tools/Daemon.exe"
-wine "C:\\Program Files\\D-Tools\\Daemon.exe" -install </dev/null >/dev/null 2>&1 ||
-    echo "Daemon Tools stand-in could not make its drive" >&2
+# All three source types offered, as the installed launcher's prefix has them.
+bash "$root/scripts/setup-prefix.sh" "$dist"
 echo "sample image: $sample"
 echo "  in the wizard's open dialog: $(winepath -w "$sample" 2>/dev/null)"
 

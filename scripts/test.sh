@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: native unit tests, then the Windows tests under Wine.
+# Sets up, builds and runs every test: native unit tests, the Windows tests under Wine, and
+# the Debian package's check.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" || exit 1
@@ -53,6 +54,15 @@ if [ "$native_status" -eq 0 ] && [ "$win_bad" -gt 0 ] && [ -s "$failed_list" ]; 
         [ "$failed" -eq 0 ] && status=0
         second_runs=" ($recovered passed only when run a second time: ${names% })"
     fi
+fi
+# The Debian package: built, its contents checked, installed into a scratch root and both
+# installed programs asked for their version.
+echo "== Debian package"
+if bash "$root/scripts/check-package.sh"; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    status=1
 fi
 echo "all tests: $passed passed, $failed failed$second_runs"
 exit $status

@@ -2,6 +2,7 @@
 # Starts or stops the Wine session of one test run: an Xvfb display and a persistent
 # wineserver for the build tree's prefix. Stops exactly what it started.
 #   wine-session.sh start|stop STATE_DIR
+# KELVRA_XVFB_SCREEN sets the screen (default 1280x1024x24).
 set -uo pipefail
 cmd=$1
 KELVRA_WINE_STATE=$2
@@ -16,7 +17,7 @@ start() {
     rm -f "$numfile"
     # Xvfb picks a free display itself and writes its number to the file. No descriptor of
     # ours stays open in it, so ctest does not wait for it.
-    Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$numfile" \
+    Xvfb -displayfd 1 -screen 0 "${KELVRA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp </dev/null >"$numfile" \
         2>"$KELVRA_WINE_STATE/xvfb.log" &
     local pid=$!
     local num=""

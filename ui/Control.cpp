@@ -17,6 +17,15 @@ std::unordered_map<HWND, Control*>& Registry() {
     return map;
 }
 
+int uiDpi = 0;
+
+SIZE ClientSize(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+} // namespace
+
 int ScreenDpi() {
     static int dpi = [] {
         WindowDc screen(nullptr);
@@ -26,19 +35,14 @@ int ScreenDpi() {
     return dpi;
 }
 
-SIZE ClientSize(HWND hwnd) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    return SIZE{r.right - r.left, r.bottom - r.top};
-}
-} // namespace
+void SetUiDpi(int dpi) { uiDpi = dpi; }
 
 int Scale(int designPixels) {
-    return MulDiv(designPixels, ScreenDpi(), 96);
+    return MulDiv(designPixels, uiDpi > 0 ? uiDpi : ScreenDpi(), 96);
 }
 
 HFONT DefaultFont() {
-    static HFONT font = CreateFontW(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+    static HFONT font = CreateFontW(-MulDiv(8, Scale(96), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     return font;

@@ -21,8 +21,13 @@ struct Place {
     int x, y, w, h;
 };
 
-// Design pixels to device pixels for the screen's DPI.
+// Design pixels to device pixels for the screen's DPI, or for the smaller one that the main
+// window took to fit the screen.
 int Scale(int designPixels);
+// Pixels per inch of the screen.
+int ScreenDpi();
+// Pixels per inch that Scale uses from now on; set before the window's controls are made.
+void SetUiDpi(int dpi);
 
 class Control {
   public:

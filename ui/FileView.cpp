@@ -62,6 +62,14 @@ void FileView::Create(const Place& place) {
                 WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                     LVS_OWNERDATA | LVS_SHAREIMAGELISTS,
                 WS_EX_CLIENTEDGE);
+}
+
+void FileView::AttachImages() {
+    // The system's image list is slow to make the first time (under Wine a tenth of a
+    // second): an empty view, as at start-up, does without it.
+    if (hasImages_)
+        return;
+    hasImages_ = true;
     SHFILEINFOW info{};
     auto images = reinterpret_cast<HIMAGELIST>(
         SHGetFileInfoW(L"x.txt", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
@@ -129,6 +137,8 @@ void FileView::Read() {
 }
 
 void FileView::Show() {
+    if (!names_.empty())
+        AttachImages();
     quiet_ = true;
     ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(Handle(), static_cast<int>(names_.size()), 0);
@@ -186,7 +196,8 @@ std::string FileView::FileName() const {
 
 int FileView::IconOf(const std::wstring& name) {
     size_t dot = name.find_last_of(L'.');
-    std::wstring extension = dot == std::wstring::npos ? L"" : name.substr(dot);
+    // Not from L"": GCC 12 warns falsely about copying that one.
+    std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);
     auto it = icons_.find(extension);
     if (it != icons_.end())
         return it->second;

@@ -50,6 +50,8 @@ class FileView : public Control {
     std::vector<std::wstring> wideNames_;
     std::unordered_map<std::wstring, int> icons_; // by extension
     bool quiet_ = false; // the program is changing the selection state itself
+    bool hasImages_ = false;
+    void AttachImages();
 };
 
 

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "common/Unicode.h"
+#include "common/WindowFit.h"
 
 namespace kelvra::ui {
 
@@ -9,15 +10,31 @@ void Form::Create(const std::string& caption, int clientWidth, int clientHeight,
     DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     if (sizeable)
         style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
-    RECT r{0, 0, Scale(clientWidth), Scale(clientHeight)};
-    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    int x = work.left + (work.right - work.left - w) / 2;
-    int y = work.top + (work.bottom - work.top - h) / 2;
-    CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass(), Widen(caption).c_str(), style, x, y, w, h,
+    CreateWindowExW(WS_EX_CONTROLPARENT, WindowClass(), Widen(caption).c_str(), style,
+                    CW_USEDEFAULT, CW_USEDEFAULT, Scale(clientWidth), Scale(clientHeight),
                     nullptr, nullptr, Application::Instance().ModuleHandle(), this);
+    // Placed once it exists: the monitor it is on decides, and what its frame takes.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &monitor.rcWork, 0);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+    WindowFitRequest request;
+    request.workArea = {monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right,
+                        monitor.rcWork.bottom};
+    request.designWidth = clientWidth;
+    request.designHeight = clientHeight;
+    request.frameWidth = frame.right - frame.left;
+    request.frameHeight = frame.bottom - frame.top;
+    // A later window (a dialog) keeps the scale that the first one took.
+    request.dpi = Scale(96);
+    const WindowFit fit = FitWindow(request);
+    SetUiDpi(fit.dpi);
+    SetWindowPos(Handle(), nullptr, fit.window.left, fit.window.top, fit.window.Width(),
+                 fit.window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    // The controls' anchors count from the client size as placed, not as first made.
+    AttachWindow(Handle());
 }
 
 void Form::Show() {

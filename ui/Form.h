@@ -8,8 +8,9 @@ namespace kelvra::ui {
 
 class Form : public Container {
   public:
-    // Creates the window hidden, with the given client size in design pixels, centred on
-    // the desktop.
+    // Creates the window hidden, with the given client size in design pixels, centred in
+    // its monitor's work area; where that is too small the whole window is drawn at a scale
+    // that fits (see FitWindow).
     void Create(const std::string& caption, int clientWidth, int clientHeight, bool sizeable);
     void Show();
     void SetCaption(const std::string& caption);
