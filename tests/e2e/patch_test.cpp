@@ -201,8 +201,9 @@ TEST_F(PatchE2eTest, TheResultIsCheckedAgainstAPublishedChecksum) {
         DeleteFileW(kelvra::Widen(sums).c_str());
         DeleteFileW(kelvra::Widen(newImage).c_str());
         DeleteFileW(kelvra::Widen(PartialOf(newImage)).c_str());
-        if (c.sumsText)
+        if (c.sumsText) {
             ASSERT_TRUE(WriteBytes(sums, *c.sumsText));
+        }
         ASSERT_TRUE(WaitFor([&] { return PatchButton().Enabled(); }));
         MessageBoxView end = Patch();
         ASSERT_TRUE(end);
