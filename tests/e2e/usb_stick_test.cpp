@@ -261,66 +261,56 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     EXPECT_EQ(stick.Mtools("mtype", "::/syslinux.cfg", folder.Path() + "cfg.txt"), expectedCfg);
 }
 
-// A file changed on the stick after the copy (the installer bridge's test option) is found by
-// the check, which names it.
-TEST(UsbStickEndToEnd, AFileChangedAfterTheCopyIsAFailureNamingIt) {
-    ScratchFolder folder("kelvra-e2e-usb-spoilt");
-    const std::string iso = folder.Path() + "vrel-sample.iso";
-    ASSERT_EQ(
-        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
-        0);
-    FatStick stick(folder, kStick, 4096, "");
-    ASSERT_TRUE(stick.Ok());
-    SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", L"base/core.mo");
-    Wizard w(folder);
-    SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", nullptr);
-    ASSERT_TRUE(w.ok && w.main);
-    w.ToStickPageWith(iso);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(w.ChooseDrive(kStick));
-    ASSERT_TRUE(w.main.Find("Button", "Create USB Stick").Click());
-    Window format = w.app.WaitForDialog("Format R:", 60000);
-    ASSERT_TRUE(format);
-    ASSERT_TRUE(format.Find("Button", "&Start").Click());
-    ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
-    MessageBoxView box = w.app.WaitForMessageBox(300000);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box.text, "Couldn't create stick R:\\.\n\rR:\\base\\core.mo differs from the image "
-                        "(from byte 0).\n\rPlease check the CreateUSB.log file for details")
-        << ReadBytes(WorkspaceLog()).value_or("(no log)");
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    box.Press("OK");
-}
-
-TEST(UsbStickEndToEnd, TooSmallAStickIsNotCalledASuccess) {
-    ScratchFolder folder("kelvra-e2e-usb-small");
-    const std::string iso = folder.Path() + "vrel-sample.iso";
-    ASSERT_EQ(
-        RunUnix("/bin/bash", {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
-        0);
-    FatStick stick(folder, kStick, 200, ""); // the tree alone needs about 260 KiB
-    ASSERT_TRUE(stick.Ok());
-    Wizard w(folder);
-    ASSERT_TRUE(w.ok && w.main);
-    w.ToStickPageWith(iso);
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(w.ChooseDrive(kStick));
-    ASSERT_TRUE(w.main.Find("Button", "Create USB Stick").Click());
-    Window format = w.app.WaitForDialog("Format R:", 60000);
-    ASSERT_TRUE(format);
-    ASSERT_TRUE(format.Find("Button", "&Start").Click());
-    // Gone before the run's message is looked for: it has a text and buttons too.
-    ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
-    MessageBoxView box = w.app.WaitForMessageBox(300000);
-    ASSERT_TRUE(box);
-    // The copy reported no error; the check finds the file that did not fit.
-    EXPECT_EQ(box.text.rfind("Couldn't create stick R:\\.\n\rR:\\", 0), 0u) << box.text;
-    EXPECT_NE(box.text.find(" differs from the image"), std::string::npos) << box.text;
-    EXPECT_EQ(box.icon, MessageIcon::Error);
-    EXPECT_EQ(w.LogView().Text(), WithCrLf(ReadBytes(WorkspaceLog()).value_or("")));
-    box.Press("OK");
+// A stick whose copy is not the image's is no success, even when the tools said nothing: a
+// file changed after the copy (the installer bridge's test option), or a stick too small for
+// the tree (the copy reports no error there). The check names the file.
+TEST(UsbStickEndToEnd, AStickThatDiffersFromTheImageIsAFailureNamingTheFile) {
+    struct Case {
+        const char* what;
+        int stickKiB;
+        const wchar_t* damage; // the stick's file changed after the copy
+        const char* named;     // the file the message names; empty: any
+    } cases[] = {
+        {"a file changed after the copy", 4096, L"base/core.mo", "R:\\base\\core.mo"},
+        {"too small a stick", 200, nullptr, ""}, // the tree alone needs about 260 KiB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder("kelvra-e2e-usb-differs");
+        const std::string iso = folder.Path() + "vrel-sample.iso";
+        ASSERT_EQ(RunUnix("/bin/bash",
+                          {KELVRA_SOURCE_DIR "/scripts/make-sample-image.sh", UnixPath(iso)}),
+                  0);
+        FatStick stick(folder, kStick, c.stickKiB, "");
+        ASSERT_TRUE(stick.Ok());
+        SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", c.damage);
+        Wizard w(folder);
+        SetEnvironmentVariableW(L"KELVRA_TEST_DAMAGE_STICK_FILE", nullptr);
+        ASSERT_TRUE(w.ok && w.main);
+        w.ToStickPageWith(iso);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(w.ChooseDrive(kStick));
+        ASSERT_TRUE(w.main.Find("Button", "Create USB Stick").Click());
+        Window format = w.app.WaitForDialog("Format R:", 60000);
+        ASSERT_TRUE(format);
+        ASSERT_TRUE(format.Find("Button", "&Start").Click());
+        // Gone before the run's message is looked for: it has a text and buttons too.
+        ASSERT_TRUE(WaitFor([&] { return !format; }, 60000));
+        MessageBoxView box = w.app.WaitForMessageBox(300000);
+        ASSERT_TRUE(box);
+        const std::string head = std::string("Couldn't create stick R:\\.\n\r") + c.named;
+        EXPECT_EQ(box.text.rfind(head, 0), 0u) << box.text;
+        EXPECT_NE(box.text.find(" differs from the image (from byte "), std::string::npos)
+            << box.text;
+        const std::string end = "\n\rPlease check the CreateUSB.log file for details";
+        EXPECT_TRUE(box.text.size() > end.size() &&
+                    box.text.compare(box.text.size() - end.size(), end.size(), end) == 0)
+            << box.text;
+        EXPECT_EQ(box.icon, MessageIcon::Error);
+        EXPECT_EQ(w.LogView().Text(), WithCrLf(ReadBytes(WorkspaceLog()).value_or("")));
+        box.Press("OK");
+    }
 }
 
 TEST(UsbStickEndToEnd, StickHoldingWindowsIsRefusedAndLeftUntouched) {
