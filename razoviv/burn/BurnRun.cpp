@@ -30,6 +30,11 @@ void TMainForm::WriteBurnIsoBatch(const std::string& batchFile) {
         if (PathExists(programFolder_ + "cdrecord.ini"))
             CopyFileW(Widen(programFolder_ + "cdrecord.ini").c_str(),
                       Widen(WorkDir + "\\cdrecord.ini").c_str(), FALSE);
+        // The disc is read back from the workspace too, beside that cdrecord.ini.
+        const std::string readcd = programFolder_ + std::string(kReadcdExeName);
+        if (PathExists(readcd))
+            CopyFileW(Widen(readcd).c_str(),
+                      Widen(WorkDir + "\\" + std::string(kReadcdExeName)).c_str(), FALSE);
     }
     BurnSettings settings;
     settings.cdrecord = BatchPathOf(CdrecordPathFor(programFolder_, WorkDir, cdromSource));
@@ -89,7 +94,9 @@ void TMainForm::VerifyBurnedDisc() {
     const std::optional<std::string> log = ReadFileBytes(BurnIsoLogFile);
     if (!log || !BurnSucceeded(*log, BurnCommandCount))
         return;
-    const std::string readcd = programFolder_ + std::string(kReadcdExeName);
+    // With a CD as source the program's folder may be on the disc that was taken out.
+    const std::string readcd = (SourceMode == smCdRom ? WorkDir + "\\" : programFolder_) +
+                               std::string(kReadcdExeName);
     if (!PathExists(readcd)) {
         Burn.verifyNote = "The disc was not verified: " + std::string(kReadcdExeName) +
                           " was not found beside the program.";

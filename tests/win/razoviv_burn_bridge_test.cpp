@@ -299,6 +299,8 @@ TEST(RazovivBurnBridge, ACdSourceBurnsWithTheWorkspaceCopyOnTheRecorderTheScanFo
         << batch;
     EXPECT_EQ(ReadBytes(b.form().WorkDir + "\\cdrecord.ini"),
               ReadBytes(b.folder.Path() + "cdrecord.ini"));
+    // The disc was read back by the workspace's copy of readcd.
+    EXPECT_EQ(ReadBytes(b.form().WorkDir + "\\readcd.exe"), ReadBytes(b.folder.Path() + "readcd.exe"));
     std::string iso = ReadBytes(b.image).value_or("x"), disc = ReadBytes(b.disc).value_or("");
     EXPECT_TRUE(disc.size() >= iso.size() && disc.compare(0, iso.size(), iso) == 0);
 }
