@@ -19,11 +19,38 @@ TMainForm::TMainForm(StartupEnvironment environment)
 
 TMainForm::~TMainForm() = default;
 
-bool TMainForm::Initialize() {
+bool TMainForm::Initialize(bool laterPages) {
     ui::Application::Instance().Initialize();
+    laterPages_ = laterPages;
     CreateComponents();
     FormCreate();
-    return !startupFailed_;
+    if (startupFailed_)
+        return false;
+    if (!laterPages)
+        EnsurePages();
+    return true;
+}
+
+void TMainForm::EnsurePages() {
+    if (pagesMade_)
+        return;
+    pagesMade_ = true;
+    if (Handle())
+        KillTimer(Handle(), kLaterPagesTimer);
+    CreateSourcePage();
+    CreateModulesPages();
+    CreateBootOptionsPage();
+    CreateBuildPage();
+    CreateBurnPage();
+    CreateUsbPage();
+    CreateLastPage();
+    // What start-up found, on the pages that show it.
+    ShowLocalBrowserAtStart();
+    UpdateSourceChoices(true);
+    JvRadioGroupModeClick();
+    Burn.MemoBurnISO.SetHint(BurnIsoLogFile);
+    // The new controls' tooltips take the hint settings too.
+    ui::Application::Instance().SetHintHidePause(1000);
 }
 
 void TMainForm::CreateComponents() {
@@ -74,17 +101,13 @@ void TMainForm::CreateComponents() {
                              "Check for updates..");
     LMDSimpleLabelWWW.SetHint("Open your Internet browser and ....");
 
+    // Creating every page's controls is most of the start-up; a user sees the first page
+    // alone, so the others are made when the window is up (EnsurePages).
     CreateWelcomePage();
-    CreateSourcePage();
-    CreateModulesPages();
-    CreateBootOptionsPage();
-    CreateBuildPage();
-    CreateBurnPage();
-    CreateUsbPage();
-    CreateLastPage();
     CreateProjectButtons();
 
     JvWizard1.SetActivePage(JvWizardInteriorPage1);
+    JvWizard1.OnPageShowing = [this] { EnsurePages(); };
 }
 
 } // namespace kelvra::razoviv

@@ -42,8 +42,13 @@ class TMainForm : public ui::Form {
     ~TMainForm() override;
 
     // Creates the window hidden and runs FormCreate. False: the start-up failure was reported
-    // and the program must end without showing the window.
-    bool Initialize();
+    // and the program must end without showing the window. With laterPages only the first
+    // page's controls are made here; the other pages follow just after the window's first
+    // paint, or at once when something needs them (EnsurePages).
+    bool Initialize(bool laterPages = false);
+    // Makes the controls of the pages that have none yet, and shows on them what start-up
+    // found. Everything that reads or fills another page than the first calls it first.
+    void EnsurePages();
 
     // What the close request ends: the processes that this wizard's runs started (and what
     // those started), then this program. Tests replace both so that closing the wizard does
@@ -91,6 +96,8 @@ class TMainForm : public ui::Form {
     void FormCreate();
     bool PrepareWorkspace();
     void UpdateSourceChoices(bool enable);
+    // The FileDisk driver and program are there: the ISO-FileDisk source type can be offered.
+    bool FileDiskOffered() const;
     char FindFreeDriveLetter();
 
     // ---- source: type, drives, mounting (source/)
@@ -331,6 +338,7 @@ class TMainForm : public ui::Form {
     void CreateBurnPage();        // burn/BurnPage.cpp
     void CreateUsbPage();         // usb/UsbPage.cpp
     void CreateProjectButtons();  // project/Project.cpp
+    static constexpr UINT_PTR kLaterPagesTimer = 1;
 
     StartupEnvironment environment_;
     std::string programFolder_;
@@ -338,6 +346,8 @@ class TMainForm : public ui::Form {
     char localBrowserDrive_ = '\0';
     std::string localBrowserFolder_;
     bool startupFailed_ = false;
+    bool pagesMade_ = false;
+    bool laterPages_ = false;
     // The last FileDisk mount made a drive that shows another image (NUL: it did not).
     char otherImageDrive_ = '\0';
 };

@@ -47,7 +47,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (request.unattended)
         return kelvra::razoviv::RunUnattended(form, request);
     // A missing required tool has been reported; the window never shows.
-    if (!form.Initialize())
+    if (!form.Initialize(true))
         return 0;
     form.Show();
     if (!request.error.empty())

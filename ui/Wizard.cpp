@@ -173,6 +173,8 @@ void Wizard::AddPage(WizardPage& page, const std::string& caption, const std::st
 bool Wizard::SetActivePage(WizardPage& page) {
     if (!page.Enabled() || page.wizard_ != this)
         return false;
+    if (OnPageShowing)
+        OnPageShowing();
     WizardPage* old = active_;
     active_ = &page;
     if (old != &page) {

@@ -87,6 +87,8 @@ class Wizard : public Container {
     ui::Button& ButtonOf(WizardButton button) { return buttons_[static_cast<int>(button)]; }
 
     std::function<void()> OnActivePageChanged;
+    // Before a page is shown (pages may be filled late).
+    std::function<void()> OnPageShowing;
     std::function<void()> OnCancelButtonClick;
     std::function<void()> OnHelpButtonClick;
 

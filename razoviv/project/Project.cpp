@@ -111,6 +111,7 @@ std::string Listed(const std::vector<std::string>& items) {
 } // namespace
 
 Project TMainForm::ReadProjectFromPages() {
+    EnsurePages();
     Project p;
     p.source = static_cast<ProjectSource>(std::max(0, Source.JvRadioGroupMode.ItemIndex()));
     p.image = Source.JvFilenameEditISOFilename.FileName();
@@ -166,6 +167,7 @@ void TMainForm::SelectProjectRecorder() {
 }
 
 TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unattended) {
+    EnsurePages();
     ProjectOpening result;
     auto missing = [&result](const std::string& what) { result.missing.push_back(what); };
     auto stop = [&result](const char* step) {
@@ -348,6 +350,7 @@ TMainForm::ProjectOpening TMainForm::ApplyProject(const Project& p, bool unatten
 }
 
 bool TMainForm::OpenProject(const std::string& path) {
+    EnsurePages();
     const std::string caption(kMessageCaption);
     if (Build.JvThreadCreateISO.Running() || Burn.JvThreadBurnISO.Running() ||
         Usb.JvThreadCreateUSB.Running()) {

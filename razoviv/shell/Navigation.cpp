@@ -60,6 +60,9 @@ void TMainForm::JvWizard1ActivePageChanged() {
 
 void TMainForm::FormShow() {
     LMDSimpleLabelWWW.SetColor(GetSysColor(COLOR_INACTIVECAPTION));
+    // The timer's message comes only when no other is waiting: after the first paint.
+    if (laterPages_ && !pagesMade_)
+        SetTimer(Handle(), kLaterPagesTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void TMainForm::ShowHintInStatusBar(const std::string& hint) {
@@ -92,6 +95,10 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     // without a close request.
     if (msg == WM_ENDSESSION && wp)
         RemoveWorkspaceSecrets();
+    if (msg == WM_TIMER && wp == kLaterPagesTimer) {
+        EnsurePages();
+        return 0;
+    }
     return Form::HandleMessage(msg, wp, lp);
 }
 
@@ -102,6 +109,7 @@ void TMainForm::FormCloseQuery(bool& canClose) {
         return;
     }
     Closing = true;
+    EnsurePages();
     // No verdict follows, and a check of a result stops.
     Build.run.RequestClose();
     Burn.run.RequestClose();

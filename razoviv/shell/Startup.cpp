@@ -58,7 +58,6 @@ void TMainForm::FormCreate() {
     // The "Add modules" page opens its local browser here.
     localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
     localBrowserFolder_ = sysinfo::DocumentsFolder();
-    ShowLocalBrowserAtStart();
 
     const bool complete = PrepareWorkspace();
     if (const std::string problem = WorkspaceProblem(WorkDir); !problem.empty()) {
@@ -85,14 +84,11 @@ void TMainForm::FormCreate() {
     HasCdrecord = PathExists(programFolder_ + "cdrecord.exe");
     HasSyslinux = PathExists(programFolder_ + "syslinux.exe");
 
-    UpdateSourceChoices(true);
-    JvRadioGroupModeClick();
-
     JvWizardInteriorPage7.SetEnabled(HasCdrecord);
     JvWizardInteriorPage8.SetEnabled(HasCdrecord);
     JvWizardInteriorPage9.SetEnabled(HasSyslinux);
 
-    SetCaption(WindowCaption(IsCdEdition(Source.JvRadioGroupMode.ItemEnabled(1), HasCdrecord)));
+    SetCaption(WindowCaption(IsCdEdition(FileDiskOffered(), HasCdrecord)));
 
     expertMode_ = IsExpertSwitch(environment_.arguments);
 }
@@ -115,7 +111,6 @@ bool TMainForm::PrepareWorkspace() {
     CreateUsbLogFile = ws.CreateUsbLogFile;
     BurnIsoBatchFile = ws.BurnIsoBatchFile;
     BurnIsoLogFile = ws.BurnIsoLogFile;
-    Burn.MemoBurnISO.SetHint(BurnIsoLogFile);
     ScanBusBatchFile = ws.ScanBusBatchFile;
     ScanBusLogFile = ws.ScanBusLogFile;
     BootConfigFile = ws.BootConfigFile;
@@ -141,10 +136,13 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     Source.JvRadioGroupMode.SetEnabled(enable);
     if (!enable)
         return;
-    Source.JvRadioGroupMode.SetItemEnabled(
-        1, PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
-               PathExists(programFolder_ + "FileDisk.exe"));
+    Source.JvRadioGroupMode.SetItemEnabled(1, FileDiskOffered());
     Source.JvRadioGroupMode.SetItemEnabled(2, PathExists(DaemonToolsExe));
+}
+
+bool TMainForm::FileDiskOffered() const {
+    return PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
+           PathExists(programFolder_ + "FileDisk.exe");
 }
 
 char TMainForm::FindFreeDriveLetter() {

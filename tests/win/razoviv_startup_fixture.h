@@ -98,7 +98,8 @@ class ProgramFolder {
 // kills recorded instead of carried out.
 struct StartedForm {
     StartedForm(const ProgramFolder& folder, std::vector<std::string> arguments = {},
-                const std::function<void(razoviv::TMainForm&)>& beforeStart = {}) {
+                const std::function<void(razoviv::TMainForm&)>& beforeStart = {},
+                bool laterPages = false) {
         ui::Application::Instance().Initialize();
         form = std::make_unique<razoviv::TMainForm>(
             razoviv::StartupEnvironment{folder.ProgramPath(), std::move(arguments)});
@@ -106,7 +107,7 @@ struct StartedForm {
         form->EndProgram = [this] { kills.push_back("program"); };
         if (beforeStart)
             beforeStart(*form);
-        started = form->Initialize();
+        started = form->Initialize(laterPages);
     }
     ~StartedForm() {
         // The window asks the message loop to end as it goes; the test's loop is not the

@@ -1,6 +1,7 @@
 // The wizard's start-up in-process: required and optional tools laid out per case, the
 // workspace on the temporary folder's drive, the mount letter, the switch and the source type.
 #include "razoviv_startup_fixture.h"
+#include "support/Pump.h"
 
 #include "razoviv/shell/StartupRules.h"
 #include "common/SystemInfo.h"
@@ -310,6 +311,42 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
 
         const std::string caption = "Kelvra Razoviv - by the Kelvra team - version 1.4.1";
         EXPECT_EQ(f.Caption(), c.cdEdition ? caption + " CD-edition" : caption);
+        EXPECT_TRUE(s.prompts.messages.empty());
+    }
+}
+
+// The program makes only the first page before its window shows; the others come after the
+// first paint, or at once when the user moves on first. Either way they show what start-up
+// found, as when every page is made at once.
+TEST(RazovivStartup, LaterPagesShowWhatStartUpFound) {
+    PrefixFile driver(kFileDiskDriver);
+    ProgramFolder folder(With(kRequired, {"cdrecord.exe", "syslinux.exe", "FileDisk.exe"}));
+    struct Case {
+        const char* name;
+        bool pressNext; // before the window has had a chance to paint
+    };
+    for (const Case& c : {Case{"after the first paint", false}, Case{"Next at once", true}}) {
+        SCOPED_TRACE(c.name);
+        StartedForm s(folder, {}, {}, true);
+        ASSERT_TRUE(s.started);
+        TMainForm& f = *s.form;
+        const ui::RadioGroup& mode = f.Source.JvRadioGroupMode;
+        EXPECT_EQ(mode.Handle(), nullptr) << "made before the window showed";
+        EXPECT_EQ(f.Caption(), "Kelvra Razoviv - by the Kelvra team - version 1.4.1");
+        f.Show();
+        if (c.pressNext) {
+            f.JvWizard1.Next();
+            EXPECT_EQ(f.JvWizard1.ActivePage(), &f.JvWizardInteriorPage2);
+        } else {
+            EXPECT_TRUE(test::PumpUntil([&] { return mode.Handle() != nullptr; }));
+            EXPECT_EQ(f.JvWizard1.ActivePage(), &f.JvWizardInteriorPage1);
+        }
+        ASSERT_NE(mode.Handle(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(mode.ItemHandle(1)));
+        EXPECT_FALSE(IsWindowEnabled(mode.ItemHandle(2)));
+        EXPECT_EQ(f.AddModules.JvDirectoryListBox2.Directory(), f.LocalBrowserFolder());
+        EXPECT_EQ(f.Burn.MemoBurnISO.Hint(), f.BurnIsoLogFile);
+        EXPECT_NE(f.Usb.JvDriveComboUSB.Handle(), nullptr);
         EXPECT_TRUE(s.prompts.messages.empty());
     }
 }
