@@ -91,8 +91,9 @@ void TMainForm::CreateUsbPage() {
             ShowSizeFits(EstimateImageSize());
     };
 
+    // Two lines: the warning names the drive with its label and size.
     u.JvBehaviorLabelUSBWarning.Create(
-        page.At(24, 192, 473, 16),
+        page.At(24, 184, 473, 36),
         "Please be aware that all data on your USB stick will be removed !", RGB(255, 0, 0), 10,
         L"MS Sans Serif");
     u.JvBehaviorLabelUSBWarning.SetAnchors(ui::kAnchorStretchX);
