@@ -56,8 +56,10 @@ std::int64_t TMainForm::EstimateImageSize() {
 
 std::optional<StickTarget> TMainForm::ChosenStickTarget() {
     const char letter = Usb.JvDriveComboUSB.Drive();
-    // A drive the stick page would refuse is no target to measure against.
-    if (!IsAcceptableWarningTarget(letter, SystemDrive) || letter == '\0')
+    // No stick can be made without the stick page, and a drive it would refuse is no target
+    // to measure against.
+    if (!JvWizardInteriorPage9.Enabled() || letter == '\0' ||
+        !IsAcceptableWarningTarget(letter, SystemDrive))
         return std::nullopt;
     const DriveFacts facts = QueryDriveFacts(letter);
     if (!facts.capacity)

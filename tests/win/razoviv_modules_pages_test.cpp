@@ -69,7 +69,7 @@ std::vector<std::string> Items(const ui::FileView& view) {
 
 // The wizard on "Select source", with its prompts answered.
 struct Wizard {
-    Wizard() : s(folder) {
+    explicit Wizard(const std::vector<std::string>& tools = kRequired) : folder(tools), s(folder) {
         EXPECT_TRUE(s.started);
         form().JvWizard1.SetActivePage(form().JvWizardInteriorPage2);
     }
@@ -224,7 +224,7 @@ TEST(ModulesSourceNext, AnImageSourcePointsThePagesAtTheMountAndTheImagesFolder)
 
 // The wizard on "Add modules" over an image of 300 MB, with the local folder on view.
 struct OnModulePages : Wizard {
-    OnModulePages() {
+    explicit OnModulePages(const std::vector<std::string>& tools = kRequired) : Wizard(tools) {
         images = local.path() + kAwkwardName;
         MakeFolder(images);
         MakeFile(images + "\\vrel.iso", 300 * MiB);
@@ -437,37 +437,50 @@ TEST(ModulesRemove, MarkingAndUnmarkingInstalledFiles) {
 }
 
 TEST(ModulesEstimate, RemovalsMoveTheFitsLineOnBothPages) {
-    // A stick plugged in before the start: the line measures the estimate against it too.
+    // A stick plugged in before the start: the line measures the estimate against it too, when
+    // the stick page can make one (syslinux.exe lies beside the program).
     PrefixDrive stick('R', DRIVE_REMOVABLE);
     ASSERT_TRUE(stick.Defined());
     ULARGE_INTEGER total{};
     ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", nullptr, &total, nullptr));
     const std::string onStick = "the stick R: (" + razoviv::ByteSizeText(total.QuadPart) + ")";
-    OnModulePages p;
-    ASSERT_EQ(p.form().Usb.JvDriveComboUSB.Drive(), 'R');
-    auto& r = p.remove();
-    // 30 MB over a CD; games.mo, 50 MB, brings it back under.
-    MakeFile(p.Local("vrel.iso"), 730 * MiB);
-    p.Select(p.add().JvFileListBox2, "a.mo");
-    p.Click(p.add().JvXPButtonAdd);
-    const std::string over =
-        "About 731.0 MB: too big for a CD; fits a DVD and " + onStick + ".";
-    const std::string under = "About 681.0 MB: fits a CD, a DVD and " + onStick + ".";
-    EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
-    EXPECT_EQ(p.add().sizeFits.Text(), over);
-    EXPECT_EQ(r.sizeFits.Text(), over);
+    const struct {
+        bool stickPage;
+        std::string over, under;
+    } cases[] = {
+        {true, "About 731.0 MB: too big for a CD; fits a DVD and " + onStick + ".",
+         "About 681.0 MB: fits a CD, a DVD and " + onStick + "."},
+        {false, "About 731.0 MB: too big for a CD; fits a DVD.",
+         "About 681.0 MB: fits a CD and a DVD."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stickPage);
+        std::vector<std::string> tools = kRequired;
+        if (c.stickPage)
+            tools.push_back("syslinux.exe");
+        OnModulePages p(tools);
+        ASSERT_EQ(p.form().Usb.JvDriveComboUSB.Drive(), 'R');
+        auto& r = p.remove();
+        // 30 MB over a CD; games.mo, 50 MB, brings it back under.
+        MakeFile(p.Local("vrel.iso"), 730 * MiB);
+        p.Select(p.add().JvFileListBox2, "a.mo");
+        p.Click(p.add().JvXPButtonAdd);
+        EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.over);
+        EXPECT_EQ(r.sizeFits.Text(), c.over);
 
-    p.Select(r.JvFileListBox1, "games.mo");
-    p.Click(r.JvXPButtonRemove);
-    EXPECT_EQ(p.Gauge(), 681);
-    EXPECT_EQ(p.add().sizeFits.Text(), under);
-    EXPECT_EQ(r.sizeFits.Text(), under);
+        p.Select(r.JvFileListBox1, "games.mo");
+        p.Click(r.JvXPButtonRemove);
+        EXPECT_EQ(p.Gauge(), 681);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.under);
+        EXPECT_EQ(r.sizeFits.Text(), c.under);
 
-    r.JvListBox1.SetItemIndex(0);
-    p.Click(r.JvXPButtonOopsRemove);
-    EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
-    EXPECT_EQ(p.add().sizeFits.Text(), over);
-    EXPECT_EQ(r.sizeFits.Text(), over);
+        r.JvListBox1.SetItemIndex(0);
+        p.Click(r.JvXPButtonOopsRemove);
+        EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.over);
+        EXPECT_EQ(r.sizeFits.Text(), c.over);
+    }
 }
 
 TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {
