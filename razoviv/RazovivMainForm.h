@@ -8,6 +8,7 @@
 #include "razoviv/burn/BurnPage.h"
 #include "razoviv/customise/BootOptionsPage.h"
 #include "razoviv/customise/ModulesPages.h"
+#include "razoviv/customise/SizeFitRules.h"
 #include "razoviv/project/ProjectFileRules.h"
 #include "razoviv/shell/ShellPages.h"
 #include "razoviv/source/DistroKind.h"
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -122,8 +124,12 @@ class TMainForm : public ui::Form {
     // ---- customise: module lists and gauge (customise/)
     // The expected size of the new image, in bytes.
     std::int64_t EstimateImageSize();
-    // The gauge shows the estimate in whole MB.
+    // The gauge shows the estimate in whole MB; the line beside it, and the one on "Remove
+    // modules", what it fits.
     void UpdateSizeGauge();
+    void ShowSizeFits(std::int64_t estimate);
+    // The stick selected on the stick page with its size, when one is selected and readable.
+    std::optional<StickTarget> ChosenStickTarget();
     // Start-up: the local browser of "Add modules" on its drive and folder.
     void ShowLocalBrowserAtStart();
     void JvXPButtonAddClick();

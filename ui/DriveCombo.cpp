@@ -46,8 +46,8 @@ void DriveCombo::Refresh() {
         if (Offer && !Offer(letter))
             continue;
         drives_.push_back(letter);
-        SendMessageW(Handle(), CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(DriveText(letter).c_str()));
+        const std::wstring text = Describe ? Widen(Describe(letter)) : DriveText(letter);
+        SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     if (!SetDrive(selected) && !drives_.empty())
         SendMessageW(Handle(), CB_SETCURSEL, 0, 0);

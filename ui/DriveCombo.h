@@ -2,6 +2,7 @@
 #include "Control.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kelvra::ui {
@@ -21,6 +22,8 @@ class DriveCombo : public Control {
     std::function<void()> OnChange;
     // When set, a drive of the right type is listed only when this says yes.
     std::function<bool(char letter)> Offer;
+    // When set, the entry's text (UTF-8) in place of the letter and the volume label.
+    std::function<std::string(char letter)> Describe;
     void OnCommand(WORD code) override;
 
   private:

@@ -227,7 +227,8 @@ void TMainForm::JvXPButton1Click() {
     if (estimate / 1024 / 1024 > 700)
         ui::ShowMessage(Handle(),
                         "New ISO size is about " + FormatByteSize(estimate) +
-                            ". Maybe this size is to big to burn.",
+                            ". Maybe this size is to big to burn.\r\n" +
+                            OverCdNote(estimate, ChosenStickTarget()),
                         "Warning", MB_OK | MB_ICONINFORMATION);
     try {
         ShowLogFile(CreateIsoLogFile, Build.MemoCreateISO, lmOpen);

@@ -84,7 +84,9 @@ void TMainForm::JvListBoxExtraDblClick() {
 }
 
 void TMainForm::JvXPButtonRemoveClick() {
-    MoveToList(RemoveModules.JvFileListBox1, RemoveModules.JvListBox1);
+    // The estimate follows the removals as it follows the additions.
+    if (MoveToList(RemoveModules.JvFileListBox1, RemoveModules.JvListBox1))
+        UpdateSizeGauge();
 }
 
 void TMainForm::JvFileListBox1DblClick() {
@@ -96,6 +98,7 @@ void TMainForm::JvXPButtonOopsRemoveClick() {
     if (list.ItemIndex() >= 0)
         list.Delete(list.ItemIndex());
     RemoveModules.JvDirectoryListBox1.Update();
+    UpdateSizeGauge();
 }
 
 void TMainForm::JvListBox1DblClick() {

@@ -13,6 +13,9 @@ constexpr int kTop = ui::Wizard::kHeaderHeight + 8;
 constexpr int kButtonColumn = 80, kButtonWidth = 72, kButtonHeight = 25;
 constexpr int kRowHeight = 21, kRowGap = 4;
 constexpr int kGaugeHeight = 20;
+// The foot row: the gauge and, beside it, the line that tells what the estimate fits, which
+// takes two lines when a stick is named.
+constexpr int kFootHeight = 28, kGaugeWidth = 200, kFootGap = 8;
 
 // The controls of one page in the order they stand from left to right.
 struct Panes {
@@ -123,10 +126,14 @@ void TMainForm::CreateModulesPages() {
             lists[i]->SetHint(AddTabAt(i).hint);
             a.JvPageControl1.SetSheet(i, *lists[i]);
         }
-        const int gaugeTop = pageBottom - kGaugeHeight;
-        a.LMDProgressFill1.Create(page.At(kMargin, gaugeTop, pageWidth - 2 * kMargin, kGaugeHeight),
-                                  0, kGaugeMax, RGB(0, 255, 0));
+        const int footTop = pageBottom - kFootHeight;
+        const int gaugeTop = footTop + (kFootHeight - kGaugeHeight) / 2;
+        a.LMDProgressFill1.Create(page.At(kMargin, gaugeTop, kGaugeWidth, kGaugeHeight), 0,
+                                  kGaugeMax, RGB(0, 255, 0));
         a.LMDProgressFill1.SetValue(kGaugeStart);
+        const int fitsX = kMargin + kGaugeWidth + kFootGap;
+        a.sizeFits.Create(page.At(fitsX, footTop, pageWidth - kMargin - fitsX, kFootHeight), "",
+                          SS_LEFT | SS_NOPREFIX);
         LMDProgressFill1MouseMove();
 
         a.JvDirectoryListBox2.SetHint("Current local directory");
@@ -137,8 +144,8 @@ void TMainForm::CreateModulesPages() {
         a.JvPageControl1.SetHint(AddTabAt(AddModulesPage::TabSheetModDir).hint);
 
         a.panes = start;
-        LayOut(panes, a.panes, pageWidth, gaugeTop - 6);
-        ConnectSplitters(panes, a.panes, pageWidth, gaugeTop - 6);
+        LayOut(panes, a.panes, pageWidth, footTop - 6);
+        ConnectSplitters(panes, a.panes, pageWidth, footTop - 6);
 
         a.JvDriveCombo2.OnChange = [this] {
             AddModules.JvDirectoryListBox2.SetDrive(AddModules.JvDriveCombo2.Drive());
@@ -176,6 +183,9 @@ void TMainForm::CreateModulesPages() {
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM}, " Installed modules",
                     " Modules to be removed", "Remove =>", "<= Add");
         r.JvListBox1.Create(page.At(0, 0, 50, 50));
+        const int footTop = pageBottom - kFootHeight;
+        r.sizeFits.Create(page.At(kMargin, footTop, pageWidth - 2 * kMargin, kFootHeight), "",
+                          SS_LEFT | SS_NOPREFIX);
         // The user moves within the source drive only.
         r.JvDriveCombo1.SetEnabled(false);
 
@@ -187,8 +197,8 @@ void TMainForm::CreateModulesPages() {
         r.JvListBox1.SetHint("These modules will be removed from the ISO image");
 
         r.panes = start;
-        LayOut(panes, r.panes, pageWidth, pageBottom);
-        ConnectSplitters(panes, r.panes, pageWidth, pageBottom);
+        LayOut(panes, r.panes, pageWidth, footTop - 6);
+        ConnectSplitters(panes, r.panes, pageWidth, footTop - 6);
 
         r.JvDirectoryListBox1.OnChange = [this] {
             ui::DriveCombo& drives = RemoveModules.JvDriveCombo1;

@@ -31,6 +31,7 @@ struct AddModulesPage {
     ui::ListBox JvListBoxOptional;
     ui::ListBox JvListBoxExtra;
     ui::Gauge LMDProgressFill1;
+    ui::Label sizeFits; // beside the gauge: whether the estimate fits a CD, a DVD, the stick
     PaneWidths panes{};
 };
 
@@ -45,6 +46,7 @@ struct RemoveModulesPage {
     ui::Button JvXPButtonOopsRemove;
     ui::Label Panel21;
     ui::ListBox JvListBox1;
+    ui::Label sizeFits; // the estimate, as on "Add modules", moving with the removals
     PaneWidths panes{};
 };
 

@@ -51,6 +51,8 @@ void TMainForm::JvWizardInteriorPage2NextButtonClick(bool& /*stop*/) {
         RemoveModules.JvDriveCombo1.Refresh();
         RemoveModules.JvDriveCombo1.SetDrive(disc);
         showSourceFolder(disc);
+        // The disc's own size, as an image's is measured.
+        UpdateSizeGauge();
     }
 
     for (ui::FileView* view : {&RemoveModules.JvFileListBox1, &AddModules.JvFileListBox2})

@@ -6,6 +6,7 @@
 #include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "razoviv/usb/KeptDrives.h"
+#include "razoviv/usb/StickDrive.h"
 #include "ui/Prompt.h"
 
 #include <optional>
@@ -153,7 +154,9 @@ int ShowOwnFormatDialog(HWND owner, char letter) {
     t.Word(8);
     t.Text(L"MS Shell Dlg");
     constexpr WORD kButton = 0x0080, kStatic = 0x0082;
-    t.Item(SS_LEFT, 10, 10, 160, 10, 0xFFFF, kStatic, L"Drive: " + drive + L"\\");
+    // Named as the stick list names it, so that the user sees which stick goes.
+    t.Item(SS_LEFT | SS_ENDELLIPSIS, 10, 10, 160, 10, 0xFFFF, kStatic,
+           L"Drive: " + Widen(DriveEntryText(QueryDriveFacts(letter))));
     t.Item(SS_LEFT, 10, 24, 160, 18, 0xFFFF, kStatic,
            L"Formatting erases every file and folder on this drive.");
     t.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 10, 48, 160, 10, kIdQuick, kButton, L"&Quick Format");

@@ -16,6 +16,7 @@
 #include "razoviv/burn/BurnRules.h"
 #include "razoviv/usb/FormatGate.h"
 #include "razoviv/usb/KeptDrives.h"
+#include "razoviv/usb/StickDrive.h"
 #include "razoviv/usb/UsbRules.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
@@ -73,15 +74,26 @@ void TMainForm::CreateUsbPage() {
     UsbPage& u = Usb;
     u.JvGroupBox13.Create(page.At(24, 112, 473, 65), "Select USB drive:");
     // The form is created before FormCreate reads the switch; the switch is the same.
-    u.JvDriveComboUSB.Create(u.JvGroupBox13.At(16, 24, 145, 21),
+    // Wide enough for a letter, an 11-character label and a size.
+    u.JvDriveComboUSB.Create(u.JvGroupBox13.At(16, 24, 240, 21),
                              UsbDriveTypes(IsExpertSwitch(environment_.arguments)));
     u.JvDriveComboUSB.Offer = [this](char letter) { return !IsKeptStickTarget(letter); };
+    // Which stick is which: a user tells them by label and size, not by letter.
+    u.JvDriveComboUSB.Describe = [](char letter) {
+        return DriveEntryText(QueryDriveFacts(letter));
+    };
     u.JvDriveComboUSB.Refresh();
     u.JvDriveComboUSB.SetHint("Select your USB drive..");
-    u.JvDriveComboUSB.OnChange = [this] { JvDriveComboUSBChange(); };
+    u.JvDriveComboUSB.OnChange = [this] {
+        JvDriveComboUSBChange();
+        // Once there is an estimate, the module pages measure it against this stick.
+        if (!AddModules.sizeFits.Text().empty())
+            ShowSizeFits(EstimateImageSize());
+    };
 
+    // Two lines: the warning names the drive with its label and size.
     u.JvBehaviorLabelUSBWarning.Create(
-        page.At(24, 192, 473, 16),
+        page.At(24, 184, 473, 36),
         "Please be aware that all data on your USB stick will be removed !", RGB(255, 0, 0), 10,
         L"MS Sans Serif");
     u.JvBehaviorLabelUSBWarning.SetAnchors(ui::kAnchorStretchX);
@@ -129,7 +141,8 @@ void TMainForm::JvDriveComboUSBChange() {
     ui::BlinkLabel& warning = Usb.JvBehaviorLabelUSBWarning;
     const char letter = Usb.JvDriveComboUSB.Drive();
     if (letter != '\0') {
-        warning.SetText(UsbWarningText(letter));
+        // The same name as the list's entry.
+        warning.SetText(UsbWarningText(QueryDriveFacts(letter)));
         warning.SetVisible(true);
         // Off and on again, so that it blinks from the start.
         warning.SetBlinking(false);

@@ -4,6 +4,7 @@
 // dialog and runs CreateUSB.bat with the syslinux bridge and xcopy; the stick image is then
 // examined with the FAT tools.
 #include "razoviv/build/HybridRules.h"
+#include "razoviv/usb/StickEntryRules.h"
 #include "Automation.h"
 #include "FatStick.h"
 #include "WizardFixture.h"
@@ -180,8 +181,16 @@ TEST(UsbStickEndToEnd, SampleImageToABootableStick) {
     ASSERT_TRUE(w.ChooseDrive(kStick));
     Window warning = w.main.Find("KelvraBlinkLabel", 0);
     ASSERT_TRUE(WaitFor([&] { return warning.Visible(); }));
+    // The stick named as its list entry: the letter, the label FAT gives it, and its size.
+    ULARGE_INTEGER total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", nullptr, &total, nullptr));
+    wchar_t label[MAX_PATH + 1]{};
+    GetVolumeInformationW(L"R:\\", label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0);
+    const std::string entry = kelvra::razoviv::DriveEntryText(
+        {kStick, kelvra::Narrow(label), static_cast<std::uint64_t>(total.QuadPart)});
     EXPECT_EQ(warning.Text(),
-              "Please be aware that all data on your USB drive (R:) will be removed !");
+              "Please be aware that all data on your USB drive (" + entry + ") will be removed !");
+    EXPECT_NE(entry.find(" MB"), std::string::npos) << entry;
     CreateDirectoryW(kelvra::Widen(kScreenshots).c_str(), nullptr);
     RedrawWindow(w.main.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(SaveScreenshot(w.main, kScreenshots + "usb-page.png"));

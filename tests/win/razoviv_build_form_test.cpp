@@ -107,6 +107,31 @@ void ExpectFailureWithReason(const std::string& message, const std::string& imag
     EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
 }
 
+TEST_F(BuildPageTest, AnImageTooBigForACdIsWarnedAboutWithWhatItFits) {
+    // The source image's size is the estimate's start; the tree built is the drive's.
+    const std::string source = form->Source.JvFilenameEditISOFilename.FileName();
+    HANDLE file = CreateFileW(Widen(source).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 750LL * 1024 * 1024;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    const std::string image = scratch.path() + "big.iso";
+    RunBuild(image);
+    ASSERT_GE(Prompts().messages.size(), 2u);
+    const auto& warning = Prompts().messages[0];
+    EXPECT_EQ(warning.caption, "Warning");
+    EXPECT_EQ(warning.flags, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(warning.text.rfind("New ISO size is about ", 0), 0u) << warning.text;
+    const std::string tail = ". Maybe this size is to big to burn.\r\nIt fits a DVD.";
+    ASSERT_GE(warning.text.size(), tail.size());
+    EXPECT_EQ(warning.text.substr(warning.text.size() - tail.size()), tail) << warning.text;
+    // A warning, not a refusal: the image is built.
+    EXPECT_EQ(LastMessage().rfind(razoviv::BuildSuccessMessage(image, false), 0), 0u);
+}
+
 TEST_F(BuildPageTest, ARunThatFailsSaysCouldntCreate) {
     const std::string gone = scratch.path() + "deleted after listing.mo";
     form->ReadBuildInputs = [&](CreateIsoSnapshot& s) { s.modules = {gone}; };

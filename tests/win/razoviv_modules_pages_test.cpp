@@ -4,6 +4,7 @@
 #include "razoviv_startup_fixture.h"
 
 #include "razoviv/customise/ModulesRules.h"
+#include "razoviv/usb/StickEntryRules.h"
 #include "common/SystemInfo.h"
 #include "support/Pump.h"
 
@@ -68,7 +69,7 @@ std::vector<std::string> Items(const ui::FileView& view) {
 
 // The wizard on "Select source", with its prompts answered.
 struct Wizard {
-    Wizard() : s(folder) {
+    explicit Wizard(const std::vector<std::string>& tools = kRequired) : folder(tools), s(folder) {
         EXPECT_TRUE(s.started);
         form().JvWizard1.SetActivePage(form().JvWizardInteriorPage2);
     }
@@ -135,9 +136,12 @@ TEST(ModulesSourceNext, ACdWithAVrelTreeLeadsToAddModulesWithMasksOfItsKind) {
         EXPECT_EQ(f.RemoveModules.JvDirectoryListBox1.Directory(), "R:\\Modules");
         EXPECT_EQ(Items(f.RemoveModules.JvFileListBox1),
                   (std::vector<std::string>{"games" + ext, "office" + ext}));
-        // A disc source leaves the gauge as it was.
+        // The disc's own size, not the gauge's start: a drive with room left (this one lies
+        // in a folder) counts the files the tree holds, 52 MB and a few bytes.
         EXPECT_EQ(gaugeBefore, razoviv::kGaugeStart);
-        EXPECT_EQ(f.AddModules.LMDProgressFill1.Value(), gaugeBefore);
+        EXPECT_EQ(f.AddModules.LMDProgressFill1.Value(), 52);
+        EXPECT_EQ(f.AddModules.sizeFits.Text().rfind("About 52.0 MB: fits a CD", 0), 0u)
+            << f.AddModules.sizeFits.Text();
     }
 }
 
@@ -220,7 +224,7 @@ TEST(ModulesSourceNext, AnImageSourcePointsThePagesAtTheMountAndTheImagesFolder)
 
 // The wizard on "Add modules" over an image of 300 MB, with the local folder on view.
 struct OnModulePages : Wizard {
-    OnModulePages() {
+    explicit OnModulePages(const std::vector<std::string>& tools = kRequired) : Wizard(tools) {
         images = local.path() + kAwkwardName;
         MakeFolder(images);
         MakeFile(images + "\\vrel.iso", 300 * MiB);
@@ -399,8 +403,8 @@ TEST(ModulesRemove, MarkingAndUnmarkingInstalledFiles) {
     p.Click(r.JvXPButtonRemove);
     EXPECT_EQ(r.JvListBox1.Items(), (std::vector<std::string>{modules + "\\games.mo"}));
     EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"office.mo"}));
-    // Marking does not move the gauge; the next add does, by 1 MB less the 50 MB marked.
-    EXPECT_EQ(p.Gauge(), 300);
+    // Marking moves the gauge as adding does: 50 MB less, then 1 MB more.
+    EXPECT_EQ(p.Gauge(), 250);
     p.Select(p.add().JvFileListBox2, "a.mo");
     p.Click(p.add().JvXPButtonAdd);
     EXPECT_EQ(p.Gauge(), 251);
@@ -430,6 +434,53 @@ TEST(ModulesRemove, MarkingAndUnmarkingInstalledFiles) {
     r.JvListBox1.OnDblClick();
     EXPECT_EQ(r.JvListBox1.Count(), 0);
     EXPECT_EQ(Items(r.JvFileListBox1), (std::vector<std::string>{"games.mo", "office.mo"}));
+}
+
+TEST(ModulesEstimate, RemovalsMoveTheFitsLineOnBothPages) {
+    // A stick plugged in before the start: the line measures the estimate against it too, when
+    // the stick page can make one (syslinux.exe lies beside the program).
+    PrefixDrive stick('R', DRIVE_REMOVABLE);
+    ASSERT_TRUE(stick.Defined());
+    ULARGE_INTEGER total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", nullptr, &total, nullptr));
+    const std::string onStick = "the stick R: (" + razoviv::ByteSizeText(total.QuadPart) + ")";
+    const struct {
+        bool stickPage;
+        std::string over, under;
+    } cases[] = {
+        {true, "About 731.0 MB: too big for a CD; fits a DVD and " + onStick + ".",
+         "About 681.0 MB: fits a CD, a DVD and " + onStick + "."},
+        {false, "About 731.0 MB: too big for a CD; fits a DVD.",
+         "About 681.0 MB: fits a CD and a DVD."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stickPage);
+        std::vector<std::string> tools = kRequired;
+        if (c.stickPage)
+            tools.push_back("syslinux.exe");
+        OnModulePages p(tools);
+        ASSERT_EQ(p.form().Usb.JvDriveComboUSB.Drive(), 'R');
+        auto& r = p.remove();
+        // 30 MB over a CD; games.mo, 50 MB, brings it back under.
+        MakeFile(p.Local("vrel.iso"), 730 * MiB);
+        p.Select(p.add().JvFileListBox2, "a.mo");
+        p.Click(p.add().JvXPButtonAdd);
+        EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.over);
+        EXPECT_EQ(r.sizeFits.Text(), c.over);
+
+        p.Select(r.JvFileListBox1, "games.mo");
+        p.Click(r.JvXPButtonRemove);
+        EXPECT_EQ(p.Gauge(), 681);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.under);
+        EXPECT_EQ(r.sizeFits.Text(), c.under);
+
+        r.JvListBox1.SetItemIndex(0);
+        p.Click(r.JvXPButtonOopsRemove);
+        EXPECT_EQ(p.Gauge(), razoviv::kGaugeMax);
+        EXPECT_EQ(p.add().sizeFits.Text(), c.over);
+        EXPECT_EQ(r.sizeFits.Text(), c.over);
+    }
 }
 
 TEST(ModulesPages, StartOnTheProgramsDriveAndTheDocumentsFolder) {

@@ -5,6 +5,7 @@
 #include "Bridge.h"
 #include "razoviv/usb/FormatGate.h"
 #include "razoviv/usb/KeptDrives.h"
+#include "razoviv/usb/StickEntryRules.h"
 #include "support/Pump.h"
 #include "ui/Application.h"
 
@@ -44,6 +45,20 @@ struct WorkspaceOnDrive {
     EnvironmentGuard tmpVar, tempVar;
 };
 
+// A drive as the stick list should name it: what the system reports of it, in the list's form.
+std::string Entry(char letter) {
+    const std::wstring root = std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+    wchar_t label[MAX_PATH + 1]{};
+    razoviv::DriveFacts facts{letter, "", std::nullopt};
+    if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                              nullptr, 0))
+        facts.label = Narrow(label);
+    ULARGE_INTEGER total{};
+    if (GetDiskFreeSpaceExW(root.c_str(), nullptr, &total, nullptr))
+        facts.capacity = total.QuadPart;
+    return razoviv::DriveEntryText(facts);
+}
+
 // A wizard with every tool, removable drives at the letters asked for, and its workspace
 // on W:.
 struct UsbWizard {
@@ -74,6 +89,11 @@ struct UsbWizard {
         ASSERT_EQ(Form().JvWizard1.ActivePage(), &Form().JvWizardInteriorPage9);
     }
     bool WarningShown() { return Form().Usb.JvBehaviorLabelUSBWarning.Visible(); }
+    // The warning for the drive, naming it as the list does.
+    static std::string Warning(char letter) {
+        return "Please be aware that all data on your USB drive (" + Entry(letter) +
+               ") will be removed !";
+    }
     std::string WarningText() { return Form().Usb.JvBehaviorLabelUSBWarning.Text(); }
 
     WorkspaceOnDrive workspace;
@@ -89,12 +109,35 @@ TEST(UsbPage, WarningFollowsTheDriveList) {
     EXPECT_FALSE(w.WarningShown());
     w.Choose('S');
     EXPECT_TRUE(w.WarningShown());
-    EXPECT_EQ(w.WarningText(),
-              "Please be aware that all data on your USB drive (S:) will be removed !");
+    EXPECT_EQ(w.WarningText(), w.Warning('S'));
     EXPECT_TRUE(w.Form().Usb.JvBehaviorLabelUSBWarning.Blinking());
     w.Choose('R');
+    EXPECT_EQ(w.WarningText(), w.Warning('R'));
+}
+
+TEST(UsbPage, EntriesNameEachDriveBySize) {
+    // Wine reports no label for a drive that lies in a folder; the entry with a label is the
+    // rule's, tested natively.
+    UsbWizard w({'R', 'S'});
+    ASSERT_TRUE(w.Ready());
+    ULARGE_INTEGER total{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"R:\\", nullptr, &total, nullptr));
+    const std::string sizeR = razoviv::ByteSizeText(total.QuadPart);
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"S:\\", nullptr, &total, nullptr));
+    const std::string sizeS = razoviv::ByteSizeText(total.QuadPart);
+    ui::DriveCombo& list = w.Form().Usb.JvDriveComboUSB;
+    std::vector<std::string> entries;
+    for (int i = 0; i < static_cast<int>(SendMessageW(list.Handle(), CB_GETCOUNT, 0, 0)); ++i) {
+        wchar_t text[256]{};
+        SendMessageW(list.Handle(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(Narrow(text));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"R: " + sizeR, "S: " + sizeS}));
+    // The letter comes from the entry chosen, and the warning names the entry.
+    w.Choose('S');
+    EXPECT_EQ(list.Drive(), 'S');
     EXPECT_EQ(w.WarningText(),
-              "Please be aware that all data on your USB drive (R:) will be removed !");
+              "Please be aware that all data on your USB drive (S: " + sizeS + ") will be removed !");
 }
 
 TEST(UsbPage, EnteringByNextWarnsOnlyAboutAnAcceptableDrive) {
@@ -106,8 +149,7 @@ TEST(UsbPage, EnteringByNextWarnsOnlyAboutAnAcceptableDrive) {
     // The list itself warns about any drive; Create USB Stick refuses A.
     w.Choose('A');
     EXPECT_TRUE(w.WarningShown());
-    EXPECT_EQ(w.WarningText(),
-              "Please be aware that all data on your USB drive (A:) will be removed !");
+    EXPECT_EQ(w.WarningText(), w.Warning('A'));
     w.Form().Usb.JvXPButtonCreateUSB.Click();
     ASSERT_EQ(w.Prompts().messages.size(), 1u);
     EXPECT_EQ(w.Prompts().messages[0].text, "Drive A:\\ is not a valid USB drive!");
@@ -119,8 +161,7 @@ TEST(UsbPage, EnteringByNextWarnsOnlyAboutAnAcceptableDrive) {
     ASSERT_TRUE(w.Form().Usb.JvDriveComboUSB.SetDrive('R'));
     w.EnterByNext();
     EXPECT_TRUE(w.WarningShown());
-    EXPECT_EQ(w.WarningText(),
-              "Please be aware that all data on your USB drive (R:) will be removed !");
+    EXPECT_EQ(w.WarningText(), w.Warning('R'));
 }
 
 TEST(UsbPage, ShortcutLocksBackAndWarnsOnlyAboutAnAcceptableDrive) {
@@ -138,8 +179,7 @@ TEST(UsbPage, ShortcutLocksBackAndWarnsOnlyAboutAnAcceptableDrive) {
     ASSERT_TRUE(f.Usb.JvDriveComboUSB.SetDrive('R'));
     f.JvXPButtonISOToUSBClick();
     EXPECT_TRUE(w.WarningShown());
-    EXPECT_EQ(w.WarningText(),
-              "Please be aware that all data on your USB drive (R:) will be removed !");
+    EXPECT_EQ(w.WarningText(), w.Warning('R'));
 }
 
 // A drive letter of the prefix at a given Unix folder, taken away again at the end. Used only
