@@ -184,7 +184,53 @@ bool Wizard::SetActivePage(WizardPage& page) {
     InvalidateRect(Handle(), nullptr, FALSE);
     if (OnActivePageChanged)
         OnActivePageChanged();
+    // Only while the user works in this window: focus never pulls it to the front.
+    if (active_ == &page && GetActiveWindow() == GetAncestor(Handle(), GA_ROOT))
+        FocusActivePage();
     return true;
+}
+
+bool Wizard::PressDefault() {
+    for (WizardButton b : {WizardButton::Next, WizardButton::Finish}) {
+        ui::Button& button = buttons_[Index(b)];
+        if (active_ && active_->ButtonVisible(b) && button.Enabled()) {
+            button.Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Wizard::FocusActivePage() {
+    if (!active_)
+        return;
+    if (HWND first = FirstTabStop(active_->Handle())) {
+        SetFocus(first);
+        return;
+    }
+    for (WizardButton b : {WizardButton::Next, WizardButton::Finish}) {
+        ui::Button& button = buttons_[Index(b)];
+        if (button.Visible() && button.Enabled()) {
+            button.Focus();
+            return;
+        }
+    }
+}
+
+void Wizard::KeepButtonsLastInTabOrder() {
+    // The bar is read after the page above it (and after anything else placed on the
+    // wizard), left to right.
+    bool inOrder = true;
+    for (int i = 0; i < kWizardButtonCount; ++i) {
+        HWND after = GetWindow(buttons_[i].Handle(), GW_HWNDNEXT);
+        if (after != (i + 1 < kWizardButtonCount ? buttons_[i + 1].Handle() : nullptr))
+            inOrder = false;
+    }
+    if (inOrder)
+        return;
+    for (ui::Button& button : buttons_)
+        SetWindowPos(button.Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 WizardPage* Wizard::Neighbour(const WizardPage* from, int direction) const {
@@ -234,6 +280,7 @@ void Wizard::Cancel() {
 void Wizard::UpdateButtons() {
     if (!active_)
         return;
+    KeepButtonsLastInTabOrder();
     // Visible buttons line up from the right edge, Back and Next side by side; the start and
     // end page buttons go to the left, after the route map. Only what changes is touched, so
     // that the bar does not flicker on every page change.

@@ -260,9 +260,9 @@ TEST_F(PatchFormTest, LayoutAndAnchoring) {
     expectRect(form->JvFilenameNew, 48, 192, 361, 21, "new image field");
     EXPECT_EQ(rectOf(form->JvXPButtonClose).left, ui::Scale(352));
     EXPECT_EQ(rectOf(form->JvXPButtonPatch).left, ui::Scale(32));
-    EXPECT_EQ(form->JvGroupBox1.Text(), "Original");
-    EXPECT_EQ(form->JvXPButtonClose.Text(), "Close");
-    EXPECT_EQ(form->JvXPButtonPatch.Text(), "Patch");
+    EXPECT_EQ(form->JvGroupBox1.Text(), "&Original");
+    EXPECT_EQ(form->JvXPButtonClose.Text(), "&Close");
+    EXPECT_EQ(form->JvXPButtonPatch.Text(), "&Patch");
 
     // Wider: the boxes and fields stretch, "Close" keeps its distance to the right edge.
     RECT window{};

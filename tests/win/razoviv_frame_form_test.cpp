@@ -151,7 +151,7 @@ TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
     EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage1);
     EXPECT_FALSE(f.Last.JvCheckBoxShutDown.Checked());
     EXPECT_EQ(f.Last.JvCheckBoxShutDown.Text(),
-              " Shutdown Windows and boot Kelvra CD or USB stick");
+              " Shutdown &Windows and boot Kelvra CD or USB stick");
 
     // The window: 699 x 490 client pixels at 96 DPI, centred on the work area.
     RECT client{}, window{}, work{};
