@@ -217,22 +217,6 @@ void Wizard::FocusActivePage() {
     }
 }
 
-void Wizard::KeepButtonsLastInTabOrder() {
-    // The bar is read after the page above it (and after anything else placed on the
-    // wizard), left to right.
-    bool inOrder = true;
-    for (int i = 0; i < kWizardButtonCount; ++i) {
-        HWND after = GetWindow(buttons_[i].Handle(), GW_HWNDNEXT);
-        if (after != (i + 1 < kWizardButtonCount ? buttons_[i + 1].Handle() : nullptr))
-            inOrder = false;
-    }
-    if (inOrder)
-        return;
-    for (ui::Button& button : buttons_)
-        SetWindowPos(button.Handle(), HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
 WizardPage* Wizard::Neighbour(const WizardPage* from, int direction) const {
     int n = static_cast<int>(pages_.size());
     int i = -1;
@@ -280,7 +264,6 @@ void Wizard::Cancel() {
 void Wizard::UpdateButtons() {
     if (!active_)
         return;
-    KeepButtonsLastInTabOrder();
     // Visible buttons line up from the right edge, Back and Next side by side; the start and
     // end page buttons go to the left, after the route map. Only what changes is touched, so
     // that the bar does not flicker on every page change.

@@ -102,7 +102,6 @@ class Wizard : public Container {
     friend class WizardPage;
     WizardPage* Neighbour(const WizardPage* from, int direction) const;
     void UpdateButtons();
-    void KeepButtonsLastInTabOrder();
     void PaintRouteMap(HDC dc);
 
     std::string title_;

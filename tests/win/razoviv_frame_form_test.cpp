@@ -3,6 +3,7 @@
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/shell/WelcomeText.h"
 #include "support/PrefixDrive.h"
+#include "support/Keys.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "common/Unicode.h"
@@ -453,28 +454,10 @@ TEST(RazovivFrame, WelcomeTextScrollsTheWelcomeLines) {
 
 // ---- Keyboard
 
-// A key press as the keyboard delivers it to the window with the focus: the message loop
-// turns it into its character and the dialog keys into their actions.
-void PressKey(WORD key, bool alt = false) {
-    HWND target = GetFocus();
-    ASSERT_NE(target, nullptr);
-    LPARAM lp = 1 | (static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16);
-    if (alt) {
-        // Alt+letter: the menu character that the dialog keyboard interface reads.
-        PostMessageW(target, WM_SYSCHAR, towlower(key), lp | (1 << 29));
-    } else {
-        PostMessageW(target, WM_KEYDOWN, key, lp);
-        PostMessageW(target, WM_KEYUP, key, lp | (3u << 30));
-    }
-    ui::Application::Instance().ProcessMessages();
-}
+using test::FocusedControl;
 
-// The control that has the focus: a combo box, not the edit inside it.
-HWND FocusedControl() {
-    HWND focus = GetFocus();
-    wchar_t name[32] = {};
-    GetClassNameW(GetParent(focus), name, 32);
-    return lstrcmpiW(name, L"ComboBox") == 0 ? GetParent(focus) : focus;
+void PressKey(WORD key, bool alt = false) {
+    ASSERT_TRUE(test::PressKey(key, alt)) << "no window has the focus";
 }
 
 // The wizard in front, with the Next and Finish handlers replaced by a record of which ran.
