@@ -78,7 +78,7 @@ void SetTabOrder(const std::vector<HWND>& windows) {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void MoveFocus(HWND from, bool previous) {
+static void MoveFocus(HWND from, bool previous) {
     HWND root = GetAncestor(from, GA_ROOT);
     HWND focus = GetFocus();
     HWND next = nullptr;

@@ -7,7 +7,8 @@ class RadioGroup::Item : public Control {
   public:
     Item(RadioGroup& group, int index) : group_(group), index_(index) {}
     void Create(const Place& place, const std::string& caption, bool first) {
-        CreateChild(place, L"BUTTON", caption, WS_VISIBLE | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0));
+        CreateChild(place, L"BUTTON", caption,
+                    WS_VISIBLE | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0));
     }
     void OnCommand(WORD code) override {
         if (code == BN_CLICKED && SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED)

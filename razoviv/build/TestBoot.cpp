@@ -78,8 +78,8 @@ void TMainForm::CreateTestBootButtons() {
     t.ButtonLastTestBootStick.Create(JvWizardInteriorPage8.At(kPageLeft + 83, lastTop, 120, 25),
                                      "Test boot as a stic&k");
     // Beside Create ISO, so read (and tabbed to) after it, before the build's log.
-    ui::SetTabOrder({Build.JvXPButton1.Handle(), t.ButtonTestBoot.Handle(),
-                     t.ButtonTestBootStick.Handle()});
+    ui::SetTabOrder(
+        {Build.JvXPButton1.Handle(), t.ButtonTestBoot.Handle(), t.ButtonTestBootStick.Handle()});
     for (ui::Button* b : {&t.ButtonTestBoot, &t.ButtonLastTestBoot})
         b->OnClick = [this] { TestBootClick(false); };
     for (ui::Button* b : {&t.ButtonTestBootStick, &t.ButtonLastTestBootStick})

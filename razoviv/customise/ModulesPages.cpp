@@ -110,8 +110,8 @@ void TMainForm::CreateModulesPages() {
                     a.JvPageControl1,
                     [this] { AddModules.JvPageControl1.PlaceSheets(); }};
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM},
-                    AddTabAt(AddModulesPage::TabSheetModDir).header, " Add to directory:", "&Add =>",
-                    "<= &Remove");
+                    AddTabAt(AddModulesPage::TabSheetModDir).header,
+                    " Add to directory:", "&Add =>", "<= &Remove");
         std::vector<std::string> captions;
         for (int i = 0; i < kAddTabCount; ++i)
             captions.push_back(AddTabAt(i).caption);

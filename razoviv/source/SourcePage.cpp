@@ -13,7 +13,8 @@ void TMainForm::CreateSourcePage() {
     s.JvRadioGroupMode.OnClick = [this] { JvRadioGroupModeClick(); };
     s.JvGroupBox12.Create(page.At(kPageLeft, 148, kPageInnerWidth, 57), "Select CD/DVD d&rive:");
     s.JvDriveComboCDROM.Create(s.JvGroupBox12.At(16, 22, 145, 21), {DRIVE_CDROM});
-    s.JvGroupBox1.Create(page.At(kPageLeft, 216, kPageInnerWidth, 57), "Select an Vrel ISO ima&ge:");
+    s.JvGroupBox1.Create(page.At(kPageLeft, 216, kPageInnerWidth, 57),
+                         "Select an Vrel ISO ima&ge:");
     s.JvFilenameEditISOFilename.Create(s.JvGroupBox1.At(16, 22, 449, 21),
                                        "Vrel ISO Image files (*.iso)|*.iso");
     s.JvFilenameEditISOFilename.SetHint("Select a Vrel ISO image file");
@@ -30,7 +31,8 @@ void TMainForm::CreateSourcePage() {
         {s.JvXPButtonMount, kPageLeft, 75, "&Mount", "Mount the ISO file to a free drive letter"},
         {s.JvXPButtonUMount, kPageLeft + 83, 75, "&Umount",
          "Umount the ISO and release the driveletter"},
-        {s.JvXPButtonuMountAll, kPageLeft + 166, 75, "Umount &ALL", "Umount all mounted images...."},
+        {s.JvXPButtonuMountAll, kPageLeft + 166, 75, "Umount &ALL",
+         "Umount all mounted images...."},
         {s.JvXPButtonBurnThisISO, kRight - 75 - 8 - 90, 90, "Burn &this ISO",
          "Skip the wizard and burn this ISO file."},
         {s.JvXPButtonISOToUSB, kRight - 75, 75, "USB Stic&k",

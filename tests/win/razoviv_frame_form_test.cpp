@@ -616,17 +616,28 @@ TEST(RazovivFrame, TabGoesThroughEachPageInReadingOrderThenTheButtonBar) {
         // Column by column: Xorg, hardware, the passwords, CD and boot options; then the row
         // below.
         {&f.JvWizardInteriorPage5,
-         {checked(b.JvRadioGroupXOrg), b.CheckBoxNoHotplug.Handle(), b.CheckBoxNoDMA.Handle(),
-          b.CheckBoxNoAGP.Handle(), b.CheckBoxNoPCMCIA.Handle(), b.CheckBoxNoCD.Handle(),
-          b.CheckBoxNoHD.Handle(), b.CheckBoxNoSound.Handle(),
-          b.CheckBoxRootPasswordAsk.Handle(), b.CheckBoxRootPassWord.Handle(),
-          b.CheckBoxAsk.Handle(), b.CheckBoxWebconfigPassword.Handle(),
-          b.CheckBoxCopyToRam.Handle(), b.CheckBoxfloppy.Handle(), b.CheckBoxDebug.Handle(),
-          b.CheckBoxNoGuest.Handle(), b.JvEditCustom.Handle(),
+         {checked(b.JvRadioGroupXOrg),
+          b.CheckBoxNoHotplug.Handle(),
+          b.CheckBoxNoDMA.Handle(),
+          b.CheckBoxNoAGP.Handle(),
+          b.CheckBoxNoPCMCIA.Handle(),
+          b.CheckBoxNoCD.Handle(),
+          b.CheckBoxNoHD.Handle(),
+          b.CheckBoxNoSound.Handle(),
+          b.CheckBoxRootPasswordAsk.Handle(),
+          b.CheckBoxRootPassWord.Handle(),
+          b.CheckBoxAsk.Handle(),
+          b.CheckBoxWebconfigPassword.Handle(),
+          b.CheckBoxCopyToRam.Handle(),
+          b.CheckBoxfloppy.Handle(),
+          b.CheckBoxDebug.Handle(),
+          b.CheckBoxNoGuest.Handle(),
+          b.JvEditCustom.Handle(),
           field(f.BootOptions.JvFilenameEditWallpaper)[0],
           field(f.BootOptions.JvFilenameEditWallpaper)[1],
           field(f.BootOptions.JvDirectoryRootCopy)[0],
-          field(f.BootOptions.JvDirectoryRootCopy)[1], b.EditBootLine.Handle()}},
+          field(f.BootOptions.JvDirectoryRootCopy)[1],
+          b.EditBootLine.Handle()}},
         {&f.JvWizardInteriorPage6,
          {field(f.Build.JvComboEditNewISOName)[0], field(f.Build.JvComboEditNewISOName)[1],
           f.Build.JvXPButton1.Handle(), f.TestBoot.ButtonTestBoot.Handle(),
@@ -634,27 +645,28 @@ TEST(RazovivFrame, TabGoesThroughEachPageInReadingOrderThenTheButtonBar) {
         {&f.JvWizardInteriorPage7,
          {f.Burn.JvComboBoxDevice.Handle(), f.Burn.JvComboBoxSpeed.Handle(),
           checked(f.Burn.JvRadioGroupBurnFree), checked(f.Burn.JvRadioGroupOverburn),
-          f.Burn.JvCheckBoxErase.Handle(), f.Burn.JvXPButtonBurn.Handle(),
-          f.Burn.verify.Handle(), f.Burn.MemoBurnISO.Handle()}},
+          f.Burn.JvCheckBoxErase.Handle(), f.Burn.JvXPButtonBurn.Handle(), f.Burn.verify.Handle(),
+          f.Burn.MemoBurnISO.Handle()}},
         {&f.JvWizardInteriorPage9,
-         {f.Usb.JvDriveComboUSB.Handle(), f.Usb.JvXPButtonCreateUSB.Handle(),
-          f.Usb.verify.Handle(), f.Usb.MemoCreateUSB.Handle()}},
+         {f.Usb.JvDriveComboUSB.Handle(), f.Usb.JvXPButtonCreateUSB.Handle(), f.Usb.verify.Handle(),
+          f.Usb.MemoCreateUSB.Handle()}},
         {&f.JvWizardInteriorPage8,
          {f.Last.JvCheckBoxShutDown.Handle(), f.TestBoot.ButtonLastTestBoot.Handle(),
           f.TestBoot.ButtonLastTestBootStick.Handle()}},
     };
     // After the page: the bar, left to right.
     std::vector<HWND> bar{f.JvXPButtonOpenProject.Handle(), f.JvXPButtonSaveProject.Handle()};
-    for (WizardButton button : {WizardButton::Start, WizardButton::Last, WizardButton::Back,
-                                WizardButton::Next, WizardButton::Finish, WizardButton::Cancel,
-                                WizardButton::Help})
+    for (WizardButton button :
+         {WizardButton::Start, WizardButton::Last, WizardButton::Back, WizardButton::Next,
+          WizardButton::Finish, WizardButton::Cancel, WizardButton::Help})
         bar.push_back(w.ButtonWindow(button));
     auto reachable = [](HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); };
     for (const auto& row : table) {
         SCOPED_TRACE(row.page->Caption());
         w.Reach(*row.page, true);
         std::vector<HWND> expected;
-        for (const std::vector<HWND>* part : {&row.order, static_cast<const std::vector<HWND>*>(&bar)})
+        for (const std::vector<HWND>* part :
+             {&row.order, static_cast<const std::vector<HWND>*>(&bar)})
             std::copy_if(part->begin(), part->end(), std::back_inserter(expected), reachable);
         ASSERT_FALSE(expected.empty());
         SetFocus(expected.front());

@@ -264,10 +264,10 @@ TEST_F(PasswordDialogTest, KeysThatMoveTheCaretOrDeleteDoTheirWorkWithoutAMessag
         const char* text;
     };
     const Case cases[] = {
-        {"left", VK_LEFT, 1, "abcd"},     {"right", VK_RIGHT, 3, "abcd"},
-        {"up", VK_UP, 1, "abcd"},         {"down", VK_DOWN, 3, "abcd"},
-        {"home", VK_HOME, 0, "abcd"},     {"end", VK_END, 4, "abcd"},
-        {"delete", VK_DELETE, 2, "abd"},  {"backspace", VK_BACK, 1, "acd"},
+        {"left", VK_LEFT, 1, "abcd"},    {"right", VK_RIGHT, 3, "abcd"},
+        {"up", VK_UP, 1, "abcd"},        {"down", VK_DOWN, 3, "abcd"},
+        {"home", VK_HOME, 0, "abcd"},    {"end", VK_END, 4, "abcd"},
+        {"delete", VK_DELETE, 2, "abd"}, {"backspace", VK_BACK, 1, "acd"},
     };
     for (HWND entry : {Dialog().JvEdit1.Handle(), Dialog().JvEdit2.Handle()}) {
         for (const Case& c : cases) {

@@ -48,8 +48,7 @@ std::string WithoutMnemonic(const std::string& text) {
 
 // Sought text with an ampersand is compared as written; without one, as the caption reads.
 bool TextMatches(const std::string& text, const std::string& wanted, Match match) {
-    const std::string seen =
-        wanted.find('&') == std::string::npos ? WithoutMnemonic(text) : text;
+    const std::string seen = wanted.find('&') == std::string::npos ? WithoutMnemonic(text) : text;
     return match == Match::Exact ? seen == wanted : seen.rfind(wanted, 0) == 0;
 }
 
