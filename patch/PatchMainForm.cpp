@@ -73,11 +73,11 @@ void TMainForm::Initialize() {
 }
 
 void TMainForm::CreateComponents() {
-    JvGroupBox1.Create(At(32, 24, 393, 65), "Original");
+    JvGroupBox1.Create(At(32, 24, 393, 65), "&Original");
     JvGroupBox1.SetAnchors(ui::kAnchorStretchX);
-    JvGroupBox2.Create(At(32, 96, 393, 65), "Diff file");
+    JvGroupBox2.Create(At(32, 96, 393, 65), "&Diff file");
     JvGroupBox2.SetAnchors(ui::kAnchorStretchX);
-    JvGroupBox3.Create(At(32, 168, 393, 65), "Result");
+    JvGroupBox3.Create(At(32, 168, 393, 65), "&Result");
     JvGroupBox3.SetAnchors(ui::kAnchorStretchX);
 
     struct Field {
@@ -93,6 +93,9 @@ void TMainForm::CreateComponents() {
     };
     for (const Field& f : fields) {
         f.edit.Create(f.box.At(16, 24, 361, 21), std::string(f.filter));
+        // Right after its frame in tab order: the frame's mnemonic leads into the field.
+        SetWindowPos(f.edit.Handle(), f.box.Handle(), 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         f.edit.SetAnchors(ui::kAnchorStretchX);
         f.edit.SetReadOnly(true);
         f.edit.OnChange = [this, change = f.change] { (this->*change)(); };
@@ -119,12 +122,13 @@ void TMainForm::CreateComponents() {
     progressBar.SetAnchors(ui::kAnchorStretchX);
     progressText.Create(At(32, 281, 393, 16), "", SS_CENTER);
     progressText.SetAnchors(ui::kAnchorStretchX);
-    JvXPButtonClose.Create(At(352, 256, 73, 21), "Close");
-    JvXPButtonClose.SetAnchors(ui::kAnchorTopRight);
-    JvXPButtonClose.OnClick = [this] { JvXPButtonCloseClick(); };
-    JvXPButtonPatch.Create(At(32, 256, 73, 21), "Patch");
+    // Patch at the left before Close at the right, in tab order as on the screen.
+    JvXPButtonPatch.Create(At(32, 256, 73, 21), "&Patch");
     JvXPButtonPatch.SetEnabled(false);
     JvXPButtonPatch.OnClick = [this] { JvXPButtonPatchClick(); };
+    JvXPButtonClose.Create(At(352, 256, 73, 21), "&Close");
+    JvXPButtonClose.SetAnchors(ui::kAnchorTopRight);
+    JvXPButtonClose.OnClick = [this] { JvXPButtonCloseClick(); };
 
     JvThreadRunBatch.ErrorCaption = std::string(kApplicationTitle);
     progressTimer.SetInterval(500);
@@ -160,9 +164,11 @@ void TMainForm::ApplyChoices() {
     const ChoiceOutcome out =
         AfterChoiceChanged({JvFilenameOld.FileName(), JvFilenamePatch.FileName(),
                             JvFilenameNew.FileName(), newImageChosen_});
-    if (out.refusal)
+    if (out.refusal) {
         ui::ShowMessage(Handle(), *out.refusal, std::string(kApplicationTitle),
                         MB_OK | MB_ICONERROR);
+        JvFilenamePatch.Focus();
+    }
     if (out.clearDiff)
         JvFilenamePatch.SetFileName(""); // runs the diff's handler again, which stops at once
     if (out.newImage)
@@ -185,6 +191,7 @@ void TMainForm::JvXPButtonPatchClick() {
     if (clash != ResultClash::None) {
         ui::ShowMessage(Handle(), ResultClashMessage(clash, newImage),
                         std::string(kApplicationTitle), MB_OK | MB_ICONERROR);
+        JvFilenameNew.Focus();
         return;
     }
     if (FileExists(newImage) &&

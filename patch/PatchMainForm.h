@@ -60,6 +60,10 @@ class TMainForm : public ui::Form {
     void JvThreadRunBatchExecute();
     void JvThreadRunBatchFinish();
 
+  protected:
+    // Escape is "Close".
+    void OnEscapeKey() override { JvXPButtonCloseClick(); }
+
   private:
     void CreateComponents();
     // The diff file's check and the derived name, after the old image or the diff changed.

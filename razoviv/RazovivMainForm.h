@@ -328,6 +328,10 @@ class TMainForm : public ui::Form {
   protected:
     void OnCloseQuery(bool& canClose) override { FormCloseQuery(canClose); }
     void OnShow() override { FormShow(); }
+    // Enter is the page's default button, Escape the close request.
+    void OnEnterKey() override { JvWizard1.PressDefault(); }
+    void OnEscapeKey() override { JvWizard1CancelButtonClick(); }
+    void FocusFirstInput() override { JvWizard1.FocusActivePage(); }
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:

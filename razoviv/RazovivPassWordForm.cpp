@@ -8,10 +8,10 @@ namespace kelvra::razoviv {
 
 void TWebconfigPasswordForm::Initialize() {
     CreateModal("Kelvra password:", 301, 198);
-    JvGroupBox1.Create(At(32, 24, 233, 113), "Password:");
+    JvGroupBox1.Create(At(32, 24, 233, 113), "&Password:");
     // Creation order is tab order: the first entry, then the second, then the buttons.
     JvEdit1.Create(JvGroupBox1.At(16, 24, 201, 21));
-    JvLabel1.Create(JvGroupBox1.At(16, 56, 201, 13), "Retype password");
+    JvLabel1.CreateCaption(JvGroupBox1.At(16, 56, 201, 13), "&Retype password");
     JvEdit2.Create(JvGroupBox1.At(16, 72, 201, 21));
     JvXPButtonOk.Create(At(72, 152, 75, 25), "&Ok");
     JvXPButtonOk.SetEnabled(false);

@@ -20,6 +20,7 @@ class BrowseField : public Control, public Container {
     void SetHint(const std::string& hint) override;
     // The field and its button are greyed together, as one control.
     void SetEnabled(bool enabled) override;
+    void Focus() override { edit_.Focus(); }
     // What a click on the browse button does.
     virtual void Browse() = 0;
 

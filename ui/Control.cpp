@@ -48,6 +48,48 @@ HFONT DefaultFont() {
     return font;
 }
 
+void ReleaseFocus(HWND hwnd) {
+    // A disabled or hidden window that keeps the focus leaves the keyboard nowhere (the
+    // system drops the focus); the top-level window takes it, so that Enter and Escape work.
+    HWND focus = GetFocus();
+    if (focus && (focus == hwnd || IsChild(hwnd, focus)))
+        SetFocus(GetAncestor(hwnd, GA_ROOT));
+}
+
+HWND FirstTabStop(HWND container) {
+    for (HWND child = GetWindow(container, GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+            if (HWND inner = FirstTabStop(child))
+                return inner;
+        } else if (style & WS_TABSTOP) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void SetTabOrder(const std::vector<HWND>& windows) {
+    for (size_t i = 1; i < windows.size(); ++i)
+        SetWindowPos(windows[i], windows[i - 1], 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+static void MoveFocus(HWND from, bool previous) {
+    HWND root = GetAncestor(from, GA_ROOT);
+    HWND focus = GetFocus();
+    HWND next = nullptr;
+    if (focus && focus != root && IsChild(root, focus))
+        next = GetNextDlgTabItem(root, focus, previous);
+    if (!next)
+        next = previous ? GetNextDlgTabItem(root, nullptr, TRUE) : FirstTabStop(root);
+    if (next)
+        SetFocus(next);
+}
+
 // ---- Control
 
 Control::~Control() {
@@ -60,6 +102,12 @@ Control::~Control() {
 
 HWND Control::CreateChild(const Place& place, const wchar_t* windowClass, const std::string& text,
                           DWORD style, DWORD exStyle) {
+    // Every control but the second and later buttons of a radio group starts a group of its
+    // own, so that the arrow keys move only within a radio group and never out of it.
+    const bool radioItem = lstrcmpiW(windowClass, L"BUTTON") == 0 &&
+                           (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && !(style & WS_GROUP);
+    if (!radioItem)
+        style |= WS_GROUP;
     HWND hwnd =
         CreateWindowExW(exStyle, windowClass, Widen(text).c_str(), WS_CHILD | style, Scale(place.x),
                         Scale(place.y), Scale(place.w), Scale(place.h), place.parent->Handle(),
@@ -89,16 +137,24 @@ Control* Control::FromHandle(HWND hwnd) {
 }
 
 void Control::SetEnabled(bool enabled) {
+    if (!enabled)
+        ReleaseFocus(hwnd_);
     EnableWindow(hwnd_, enabled);
 }
 bool Control::Enabled() const {
     return IsWindowEnabled(hwnd_) != FALSE;
 }
 void Control::SetVisible(bool visible) {
+    if (!visible)
+        ReleaseFocus(hwnd_);
     ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
 }
 bool Control::Visible() const {
     return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void Control::Focus() {
+    SetFocus(hwnd_);
 }
 
 void Control::SetText(const std::string& text) {
@@ -260,6 +316,22 @@ LRESULT Container::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return it->second->OnNotify(header);
         break;
     }
+    case WM_NEXTDLGCTL:
+        // The dialog keyboard interface asks the window it runs for (the form), and a
+        // multi-line edit asks its parent (a page), to move the focus on.
+        if (LOWORD(lp))
+            SetFocus(reinterpret_cast<HWND>(wp));
+        else
+            MoveFocus(hwnd_, wp != 0);
+        return 0;
+    case WM_CLOSE:
+        // A multi-line edit passes Escape on as a close of its parent: that is the form's
+        // Escape, never the end of a page.
+        if (GetWindowLongW(hwnd_, GWL_STYLE) & WS_CHILD) {
+            PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_COMMAND, IDCANCEL, 0);
+            return 0;
+        }
+        break;
     case WM_SIZE: {
         int dx = LOWORD(lp) - designClient_.cx, dy = HIWORD(lp) - designClient_.cy;
         if (designClient_.cx == 0 && designClient_.cy == 0)

@@ -47,6 +47,8 @@ class Control {
     void SetText(const std::string& text);
     std::string Text() const;
     virtual void SetHint(const std::string& hint);
+    // Puts the keyboard focus into the control (into the field of a composite control).
+    virtual void Focus();
     const std::string& Hint() const { return hint_; }
     void SetAnchors(Anchors anchors) { anchors_ = anchors; }
     // Moves the control; x, y, w, h in design pixels relative to its parent.
@@ -112,6 +114,13 @@ class Container {
     SIZE designClient_{};
     std::vector<Control*> controls_;
 };
+
+// The first control that Tab reaches in a container (entering nested containers), or none.
+HWND FirstTabStop(HWND container);
+// Tab order (the z-order) of siblings: each window right after the one before it.
+void SetTabOrder(const std::vector<HWND>& windows);
+// Moves the focus off a window that is going to be disabled or hidden.
+void ReleaseFocus(HWND hwnd);
 
 // The UI font of the programs (MS Sans Serif 8 pt), shared by every window.
 HFONT DefaultFont();

@@ -58,8 +58,50 @@ std::string Form::Caption() const {
 
 void Form::Close() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
 
+void Form::FocusFirstInput() {
+    if (HWND first = FirstTabStop(Handle()))
+        SetFocus(first);
+    else
+        SetFocus(Handle());
+}
+
 LRESULT Form::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_COMMAND:
+        // Enter and Escape, as the dialog keyboard interface reports them (no control sends
+        // these ids: ours have none).
+        if (lp == 0 && HIWORD(wp) == 0 && LOWORD(wp) == IDOK) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus) && IsWindowEnabled(focus) &&
+                (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+                SendMessageW(focus, BM_CLICK, 0, 0);
+            else
+                OnEnterKey();
+            return 0;
+        }
+        if (lp == 0 && HIWORD(wp) == 0 && LOWORD(wp) == IDCANCEL) {
+            OnEscapeKey();
+            return 0;
+        }
+        break;
+    case WM_ACTIVATE:
+        // As a dialog does: the control that had the focus gets it back after a message box
+        // or another program, instead of the frame.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                lastFocus_ = focus;
+        } else if (!HIWORD(wp)) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                return 0;
+            if (lastFocus_ && IsWindow(lastFocus_) && IsChild(Handle(), lastFocus_) &&
+                IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_))
+                SetFocus(lastFocus_);
+            else
+                FocusFirstInput();
+        }
+        return 0;
     case WM_CLOSE: {
         bool canClose = true;
         OnCloseQuery(canClose);

@@ -24,10 +24,19 @@ class Form : public Container {
     virtual void OnShow() {}
     // The window is gone; the default ends the message loop.
     virtual void OnDestroyed() { PostQuitMessage(0); }
+    // Enter where no control keeps it (a focused push button takes it itself); default:
+    // nothing.
+    virtual void OnEnterKey() {}
+    // Escape where no control keeps it; default: nothing.
+    virtual void OnEscapeKey() {}
+    // Where the focus goes when the form is activated and the control that had it is gone,
+    // hidden or disabled; default: the first control that Tab reaches.
+    virtual void FocusFirstInput();
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   private:
     bool shown_ = false;
+    HWND lastFocus_ = nullptr; // kept while another window is active
 };
 
 } // namespace kelvra::ui

@@ -20,8 +20,8 @@ std::wstring WithCrLf(const std::string& text) {
 
 void LogView::Create(const Place& place, bool fixedPitch) {
     CreateChild(place, L"EDIT", "",
-                WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-                    ES_AUTOHSCROLL | ES_NOHIDESEL,
+                WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
                 WS_EX_CLIENTEDGE);
     // The edit's default limit (32 K characters) is far below a tool's log.
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0x7FFFFFFE, 0);

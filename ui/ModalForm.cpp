@@ -59,17 +59,6 @@ LRESULT ModalForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         EndModal(IDCANCEL);
         return 0;
-    case WM_COMMAND:
-        // Escape and Enter, as the dialog keyboard interface reports them.
-        if (lp == 0 && LOWORD(wp) == IDCANCEL) {
-            EndModal(IDCANCEL);
-            return 0;
-        }
-        if (lp == 0 && LOWORD(wp) == IDOK) {
-            OnEnterKey();
-            return 0;
-        }
-        break;
     }
     return Form::HandleMessage(msg, wp, lp);
 }

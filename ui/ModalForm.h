@@ -16,8 +16,7 @@ class ModalForm : public Form {
     bool Showing() const { return showing_; }
 
   protected:
-    // Enter pressed with no button taking it; default: nothing.
-    virtual void OnEnterKey() {}
+    void OnEscapeKey() override { EndModal(IDCANCEL); }
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     // The window stays between showings and never ends the program's message loop.
     void OnDestroyed() override {}

@@ -8,7 +8,7 @@ class RadioGroup::Item : public Control {
     Item(RadioGroup& group, int index) : group_(group), index_(index) {}
     void Create(const Place& place, const std::string& caption, bool first) {
         CreateChild(place, L"BUTTON", caption,
-                    WS_VISIBLE | BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0));
+                    WS_VISIBLE | BS_AUTORADIOBUTTON | (first ? WS_GROUP : 0));
     }
     void OnCommand(WORD code) override {
         if (code == BN_CLICKED && SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED)
@@ -40,6 +40,18 @@ void RadioGroup::Create(const Place& place, const std::string& caption,
         items_.push_back(std::move(item));
         itemEnabled_.push_back(true);
     }
+    UpdateTabStop();
+}
+
+void RadioGroup::UpdateTabStop() {
+    // Tab enters the group at the checked button, as the system's focus on an unchecked
+    // automatic radio button would check it.
+    const int stop = index_ >= 0 ? index_ : 0;
+    for (int i = 0; i < ItemCount(); ++i) {
+        HWND hwnd = items_[i]->Handle();
+        const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+        SetWindowLongW(hwnd, GWL_STYLE, i == stop ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+    }
 }
 
 void RadioGroup::SetItemIndex(int index) {
@@ -54,6 +66,7 @@ void RadioGroup::Picked(int index) {
     if (index == index_)
         return;
     index_ = index;
+    UpdateTabStop();
     if (OnClick)
         OnClick();
 }

@@ -36,6 +36,7 @@ class RadioGroup : public Control {
     class Item;
     void Picked(int index);
     void Apply();
+    void UpdateTabStop();
 
     std::vector<std::unique_ptr<Item>> items_;
     std::vector<bool> itemEnabled_;

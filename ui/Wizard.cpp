@@ -186,7 +186,37 @@ bool Wizard::SetActivePage(WizardPage& page) {
     InvalidateRect(Handle(), nullptr, FALSE);
     if (OnActivePageChanged)
         OnActivePageChanged();
+    // Only while the user works in this window: focus never pulls it to the front.
+    if (active_ == &page && GetActiveWindow() == GetAncestor(Handle(), GA_ROOT))
+        FocusActivePage();
     return true;
+}
+
+bool Wizard::PressDefault() {
+    for (WizardButton b : {WizardButton::Next, WizardButton::Finish}) {
+        ui::Button& button = buttons_[Index(b)];
+        if (active_ && active_->ButtonVisible(b) && button.Enabled()) {
+            button.Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Wizard::FocusActivePage() {
+    if (!active_)
+        return;
+    if (HWND first = FirstTabStop(active_->Handle())) {
+        SetFocus(first);
+        return;
+    }
+    for (WizardButton b : {WizardButton::Next, WizardButton::Finish}) {
+        ui::Button& button = buttons_[Index(b)];
+        if (button.Visible() && button.Enabled()) {
+            button.Focus();
+            return;
+        }
+    }
 }
 
 WizardPage* Wizard::Neighbour(const WizardPage* from, int direction) const {

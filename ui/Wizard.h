@@ -84,6 +84,11 @@ class Wizard : public Container {
     void Back();
     void Finish();
     void Cancel();
+    // Enter: Next where it can be pressed, else Finish; false when neither can.
+    bool PressDefault();
+    // The keyboard focus to the active page's first input, or to its default button when the
+    // page has none.
+    void FocusActivePage();
     ui::Button& ButtonOf(WizardButton button) { return buttons_[static_cast<int>(button)]; }
 
     std::function<void()> OnActivePageChanged;

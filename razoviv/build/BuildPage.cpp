@@ -8,14 +8,14 @@ void TMainForm::CreateBuildPage() {
     ui::WizardPage& page = JvWizardInteriorPage6;
     BuildPage& b = Build;
     b.JvGroupBox3.Create(page.At(kPageLeft, kPageTop, kPageInnerWidth, 57),
-                         "Select a new ISO name");
+                         "Select a new ISO na&me");
     b.JvComboEditNewISOName.Create(b.JvGroupBox3.At(16, 22, 449, 21), "ISO Files|*.ISO");
     b.JvComboEditNewISOName.SetHint("Select a new ISO image name here");
     b.JvComboEditNewISOName.Field().SetClipboardCommands(false);
     b.JvComboEditNewISOName.OnChange = [this] { JvComboEditNewISONameChange(); };
     b.JvComboEditNewISOName.OnBrowse = [this] { JvComboEditNewISONameButtonClick(); };
 
-    b.JvXPButton1.Create(page.At(kPageLeft, kPageTop + 66, 75, 25), "Create ISO");
+    b.JvXPButton1.Create(page.At(kPageLeft, kPageTop + 66, 75, 25), "Create &ISO");
     b.JvXPButton1.SetHint("Create the new ISO file.");
     b.JvXPButton1.SetEnabled(false);
     b.JvXPButton1.OnClick = [this] { JvXPButton1Click(); };

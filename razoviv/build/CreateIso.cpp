@@ -181,6 +181,8 @@ void TMainForm::JvXPButton1Click() {
     const std::string name = Build.JvComboEditNewISOName.FileName();
     if (name.empty()) {
         Message(Handle(), "Please select a new ISO filename first!", MB_OK | MB_ICONINFORMATION);
+        // Back in the field: a name typed now must not reach a button's mnemonic.
+        Build.JvComboEditNewISOName.Focus();
         return;
     }
     if (SourceMode == smFileDisk)
@@ -193,6 +195,7 @@ void TMainForm::JvXPButton1Click() {
                 "should be different",
                 MB_OK | MB_ICONINFORMATION);
         Build.JvComboEditNewISOName.SetFileName("");
+        Build.JvComboEditNewISOName.Focus();
         return;
     }
     if (PathExists(name)) {

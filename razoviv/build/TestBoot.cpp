@@ -70,13 +70,16 @@ Handle StartMachine(const std::string& program, const std::string& parameters,
 void TMainForm::CreateTestBootButtons() {
     TestBootState& t = TestBoot;
     const int top = kPageTop + 66; // beside Create ISO
-    t.ButtonTestBoot.Create(JvWizardInteriorPage6.At(kPageLeft + 83, top, 75, 25), "Test boot");
+    t.ButtonTestBoot.Create(JvWizardInteriorPage6.At(kPageLeft + 83, top, 75, 25), "&Test boot");
     t.ButtonTestBootStick.Create(JvWizardInteriorPage6.At(kPageLeft + 166, top, 120, 25),
-                                 "Test boot as a stick");
+                                 "Test boot as a stic&k");
     const int lastTop = kPageTop + 75; // below "What's next"
-    t.ButtonLastTestBoot.Create(JvWizardInteriorPage8.At(kPageLeft, lastTop, 75, 25), "Test boot");
+    t.ButtonLastTestBoot.Create(JvWizardInteriorPage8.At(kPageLeft, lastTop, 75, 25), "&Test boot");
     t.ButtonLastTestBootStick.Create(JvWizardInteriorPage8.At(kPageLeft + 83, lastTop, 120, 25),
-                                     "Test boot as a stick");
+                                     "Test boot as a stic&k");
+    // Beside Create ISO, so read (and tabbed to) after it, before the build's log.
+    ui::SetTabOrder(
+        {Build.JvXPButton1.Handle(), t.ButtonTestBoot.Handle(), t.ButtonTestBootStick.Handle()});
     for (ui::Button* b : {&t.ButtonTestBoot, &t.ButtonLastTestBoot})
         b->OnClick = [this] { TestBootClick(false); };
     for (ui::Button* b : {&t.ButtonTestBootStick, &t.ButtonLastTestBootStick})

@@ -28,7 +28,7 @@ void CreateBootLinePreview(TMainForm& form) {
     const int lower = kPageTop + 176;
     b.LabelBootLineNote.Create(page.At(kPageLeft, lower + 60, 216, 48), "");
     b.GroupBoxBootLine.Create(page.At(kPageLeft, lower + 114, kPageInnerWidth, 46),
-                              "Boot line written into isolinux.cfg");
+                              "Boot line written &into isolinux.cfg");
     b.EditBootLine.Create(b.GroupBoxBootLine.At(10, 18, kPageInnerWidth - 20, 20), "",
                           ES_AUTOHSCROLL);
     b.EditBootLine.SetReadOnly(true);

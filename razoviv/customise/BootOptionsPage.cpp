@@ -83,26 +83,26 @@ void TMainForm::CreateBootOptionsPage() {
     const int top = kPageTop;
 
     // Four columns: Xorg; hardware; root password above webconfig; CD above boot options.
-    b.JvRadioGroupXOrg.Create(page.At(kPageLeft, top, 100, 104), "Start Xorg",
+    b.JvRadioGroupXOrg.Create(page.At(kPageLeft, top, 100, 104), "Start &Xorg",
                               {"nogui", "gui", "guisafe", "guifast"}, 1);
     b.JvRadioGroupXOrg.SetItemIndex(xoNoGui);
     b.JvRadioGroupXOrg.SetHint(kXorgHint);
 
-    b.JvGroupBox5.Create(page.At(130, top, 110, 166), "Hardware");
+    b.JvGroupBox5.Create(page.At(130, top, 110, 166), "Har&dware");
 
-    b.JvGroupBox15.Create(page.At(246, top, 120, 64), "Root password");
+    b.JvGroupBox15.Create(page.At(246, top, 120, 64), "&Root password");
     b.CheckBoxRootPasswordAsk.Create(b.JvGroupBox15.At(10, 20, 104, 17), "ask");
     b.CheckBoxRootPasswordAsk.SetHint("Ask root password at boottime");
     b.CheckBoxRootPassWord.Create(b.JvGroupBox15.At(10, 40, 104, 17), "password");
     b.CheckBoxRootPassWord.SetHint("Define root password now");
-    b.JvGroupBox8.Create(page.At(246, top + 70, 120, 64), "Webconfig");
+    b.JvGroupBox8.Create(page.At(246, top + 70, 120, 64), "&Webconfig");
     b.CheckBoxAsk.Create(b.JvGroupBox8.At(10, 20, 104, 17), "ask");
     b.CheckBoxAsk.SetHint("Ask webconfig password at boottime");
     b.CheckBoxWebconfigPassword.Create(b.JvGroupBox8.At(10, 40, 104, 17), "password");
     b.CheckBoxWebconfigPassword.SetHint("Define webconfig password now");
 
-    b.JvGroupBox6.Create(page.At(372, top, 133, 44), "CD");
-    b.JvGroupBox7.Create(page.At(372, top + 50, 133, 84), "Boot options");
+    b.JvGroupBox6.Create(page.At(372, top, 133, 44), "&CD");
+    b.JvGroupBox7.Create(page.At(372, top + 50, 133, 84), "Boot o&ptions");
     // Each plain option's box, captioned with its word, one below the other in its group.
     int filled[3] = {};
     for (const PlainOptionBox& row : kPlainOptionBoxes) {
@@ -113,18 +113,33 @@ void TMainForm::CreateBootOptionsPage() {
         box.Create(GroupBoxOf(b, group).At(10, 20 + 20 * n++, width, 17), std::string(row.word));
         box.SetHint(row.hint);
     }
+    // Tab goes down each column, and a frame's mnemonic leads to its first box.
+    std::vector<HWND> order;
+    auto column = [&](OptionGroup group, std::vector<HWND> before) {
+        order.insert(order.end(), before.begin(), before.end());
+        order.push_back(GroupBoxOf(b, group).Handle());
+        for (const PlainOptionBox& row : kPlainOptionBoxes)
+            if (kPlainOptions[PlainOptions::IndexOf(row.word)].group == group)
+                order.push_back((b.*row.box).Handle());
+    };
+    column(OptionGroup::Hardware, {});
+    column(OptionGroup::Cd, {b.JvGroupBox15.Handle(), b.CheckBoxRootPasswordAsk.Handle(),
+                             b.CheckBoxRootPassWord.Handle(), b.JvGroupBox8.Handle(),
+                             b.CheckBoxAsk.Handle(), b.CheckBoxWebconfigPassword.Handle()});
+    column(OptionGroup::Boot, {});
+    ui::SetTabOrder(order);
 
     // Below: custom options on the left, wallpaper and root copy on the right.
     const int lower = top + 176;
-    b.JvGroupBox9.Create(page.At(kPageLeft, lower, 216, 52), "Custom bootoptions");
+    b.JvGroupBox9.Create(page.At(kPageLeft, lower, 216, 52), "C&ustom bootoptions");
     b.JvEditCustom.Create(b.JvGroupBox9.At(10, 20, 196, 21));
     b.JvEditCustom.SetHint(kCustomHint);
-    b.JvGroupBox16.Create(page.At(246, lower, 259, 52), "Custom KDE /  XFCE wallpaper");
+    b.JvGroupBox16.Create(page.At(246, lower, 259, 52), "Custom KDE /  XFCE w&allpaper");
     b.JvFilenameEditWallpaper.Create(b.JvGroupBox16.At(10, 20, 239, 21),
                                      "Wallpapers (*.jpg;*.png)|*.jpg;*.png|All files (*.*)|*.*");
     b.JvFilenameEditWallpaper.SetHint(kWallpaperHint);
     b.JvFilenameEditWallpaper.OnAfterDialog = [this] { JvFilenameEditWallpaperAfterDialog(); };
-    b.JvGroupBox17.Create(page.At(246, lower + 58, 259, 52), "MyRootcopy folder");
+    b.JvGroupBox17.Create(page.At(246, lower + 58, 259, 52), "&MyRootcopy folder");
     b.JvDirectoryRootCopy.Create(b.JvGroupBox17.At(10, 20, 239, 21), "Select your rootcopy folder");
     b.JvDirectoryRootCopy.SetHint(kRootCopyHint);
     b.JvDirectoryRootCopy.OnBeforeDialog = [this] { JvDirectoryRootCopyBeforeDialog(); };

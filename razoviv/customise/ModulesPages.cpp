@@ -113,8 +113,8 @@ void TMainForm::CreateModulesPages() {
                     a.JvPageControl1,
                     [this] { AddModules.JvPageControl1.PlaceSheets(); }};
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM},
-                    AddTabAt(AddModulesPage::TabSheetModDir).header, " Add to directory:", "Add =>",
-                    "<= Remove");
+                    AddTabAt(AddModulesPage::TabSheetModDir).header,
+                    " Add to directory:", "&Add =>", "<= &Remove");
         std::vector<std::string> captions;
         for (int i = 0; i < kAddTabCount; ++i)
             captions.push_back(AddTabAt(i).caption);
@@ -181,7 +181,7 @@ void TMainForm::CreateModulesPages() {
                     r.JvListBox1,
                     {}};
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM}, " Installed modules",
-                    " Modules to be removed", "Remove =>", "<= Add");
+                    " Modules to be removed", "&Remove =>", "<= &Add");
         r.JvListBox1.Create(page.At(0, 0, 50, 50));
         const int footTop = pageBottom - kFootHeight;
         r.sizeFits.Create(page.At(kMargin, footTop, pageWidth - 2 * kMargin, kFootHeight), "",

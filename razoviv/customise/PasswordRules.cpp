@@ -5,10 +5,6 @@ namespace kelvra::razoviv {
 bool PasswordKeyRefused(unsigned virtualKey) {
     switch (virtualKey & 0xFF) {
     case 0x20: // Space
-    case 0x25: // Left
-    case 0x26: // Up
-    case 0x27: // Right
-    case 0x28: // Down
     case 0x29: // Select
     case 0x60: // numeric keypad 0
         return true;

@@ -11,8 +11,9 @@ namespace kelvra::razoviv {
 inline constexpr std::int32_t kWebconfigMinPasswordLength = 10;
 inline constexpr std::int32_t kRootMinPasswordLength = 1;
 
-// Space, the arrow keys, Select and numeric keypad 0, by the low 8 bits of the key-down's
-// virtual-key code (not by the character typed).
+// Space, Select and numeric keypad 0, by the low 8 bits of the key-down's virtual-key code
+// (not by the character typed). The keys that move the caret or delete (arrows, Home, End,
+// Delete, Backspace) pass: they type nothing that could end up in the password.
 bool PasswordKeyRefused(unsigned virtualKey);
 
 // Text that reaches an entry without its keys (pasted, dropped, typed through Alt and the

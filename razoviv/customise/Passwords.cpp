@@ -60,12 +60,12 @@ void AskBoxChanged(const PasswordGroup& g) {
 
 PasswordGroup WebconfigGroup(TMainForm& form) {
     return {form.BootOptions.CheckBoxAsk, form.BootOptions.CheckBoxWebconfigPassword,
-            form.WebconfigPassword, "Webconfig password:", kWebconfigMinPasswordLength};
+            form.WebconfigPassword, "&Webconfig password:", kWebconfigMinPasswordLength};
 }
 
 PasswordGroup RootGroup(TMainForm& form) {
     return {form.BootOptions.CheckBoxRootPasswordAsk, form.BootOptions.CheckBoxRootPassWord,
-            form.RootPassword, "Root password:", kRootMinPasswordLength};
+            form.RootPassword, "Root &password:", kRootMinPasswordLength};
 }
 
 } // namespace

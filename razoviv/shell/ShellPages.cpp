@@ -20,7 +20,7 @@ void TMainForm::CreateLastPage() {
     Last.JvGroupBoxWhatsNext.Create(last.At(kPageLeft, kPageTop, kPageInnerWidth, 65),
                                     "What's next");
     Last.JvCheckBoxShutDown.Create(Last.JvGroupBoxWhatsNext.At(16, 28, 440, 17),
-                                   " Shutdown Windows and boot Kelvra CD or USB stick");
+                                   " Shutdown &Windows and boot Kelvra CD or USB stick");
 }
 
 } // namespace kelvra::razoviv

@@ -184,6 +184,7 @@ void TMainForm::JvXPButtonMountClick() {
         // No tool could find it under that name; retrying or blaming the driver won't help.
         JvStatusBar1.SetSimpleText(std::string(kMountFailedStatus));
         ui::ShowMessage(Handle(), UnpassablePathMessage(image), caption, MB_OK | MB_ICONERROR);
+        Source.JvFilenameEditISOFilename.Focus();
         return;
     }
     if (SourceMode != smCdRom && !IsIsoImage(image)) {
@@ -191,6 +192,7 @@ void TMainForm::JvXPButtonMountClick() {
         JvStatusBar1.SetSimpleText(std::string(kMountFailedStatus));
         ApplyMountControls(*this, AfterFailedMount(ReadMountControls(*this)));
         ui::ShowMessage(Handle(), NotIsoImageMessage(image), caption, MB_OK | MB_ICONERROR);
+        Source.JvFilenameEditISOFilename.Focus();
         return;
     }
     const ImageTool tool = ToolOf(SourceMode);
@@ -211,8 +213,10 @@ void TMainForm::JvXPButtonMountClick() {
                            AfterMount(ReadMountControls(*this),
                                       {tool, DistroKind != dkNone, JvWizardInteriorPage7.Enabled(),
                                        JvWizardInteriorPage9.Enabled()}));
-        if (DistroKind == dkNone)
+        if (DistroKind == dkNone) {
             ui::ShowMessage(Handle(), NotVrelImageMessage(image), caption, MB_OK | MB_ICONERROR);
+            Source.JvFilenameEditISOFilename.Focus();
+        }
         return;
     }
     if (otherImageDrive_ != '\0') {
@@ -221,6 +225,7 @@ void TMainForm::JvXPButtonMountClick() {
         ApplyMountControls(*this, AfterFailedMount(ReadMountControls(*this)));
         ui::ShowMessage(Handle(), OtherImageMessage(image, otherImageDrive_), caption,
                         MB_OK | MB_ICONERROR);
+        Source.JvFilenameEditISOFilename.Focus();
         return;
     }
 

@@ -72,7 +72,7 @@ std::string DriveName(char letter) {
 void TMainForm::CreateUsbPage() {
     ui::WizardPage& page = JvWizardInteriorPage9;
     UsbPage& u = Usb;
-    u.JvGroupBox13.Create(page.At(24, 112, 473, 65), "Select USB drive:");
+    u.JvGroupBox13.Create(page.At(24, 112, 473, 65), "Select USB d&rive:");
     // The form is created before FormCreate reads the switch; the switch is the same.
     // Wide enough for a letter, an 11-character label and a size.
     u.JvDriveComboUSB.Create(u.JvGroupBox13.At(16, 24, 240, 21),
@@ -99,11 +99,11 @@ void TMainForm::CreateUsbPage() {
     u.JvBehaviorLabelUSBWarning.SetAnchors(ui::kAnchorStretchX);
     u.JvBehaviorLabelUSBWarning.SetVisible(false);
 
-    u.JvXPButtonCreateUSB.Create(page.At(198, 224, 113, 25), "Create USB Stick");
+    u.JvXPButtonCreateUSB.Create(page.At(198, 224, 113, 25), "&Create USB Stick");
     u.JvXPButtonCreateUSB.SetHint("Create Kelvra Stick..");
     u.JvXPButtonCreateUSB.OnClick = [this] { JvXPButtonCreateUSBClick(); };
 
-    u.verify.Create(page.At(320, 228, 177, 17), "Verify after writing");
+    u.verify.Create(page.At(320, 228, 177, 17), "Verify after wri&ting");
     u.verify.SetHint("Compare every file on the stick with the image after the copy.");
     u.verify.SetChecked(true);
 
@@ -194,6 +194,7 @@ void TMainForm::JvXPButtonCreateUSBClick() {
     DriveProbe probe{&FolderExists, &PathExists, [this](char l) { return IsKeptStickTarget(l); }};
     if (auto refusal = UsbRefusal(letter, SystemDrive, probe)) {
         Inform(Handle(), *refusal, MB_ICONINFORMATION);
+        Usb.JvDriveComboUSB.Focus();
         return;
     }
 

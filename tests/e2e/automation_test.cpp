@@ -36,7 +36,10 @@ class AutomationTest : public ::testing::Test {
 TEST_F(AutomationTest, FindsControlsByClassCaptionAndOrder) {
     EXPECT_EQ(status.StatusText(), "ready");
     EXPECT_EQ(main.Find("Button", "&Next >").Text(), "&Next >");
-    EXPECT_FALSE(main.Find("Button", "Next >")) << "captions are matched exactly";
+    // Without an ampersand a caption is matched as it reads; with one, exactly as written.
+    EXPECT_EQ(main.Find("Button", "Next >").Text(), "&Next >");
+    EXPECT_FALSE(main.Find("Button", "N&ext >"));
+    EXPECT_FALSE(main.Find("Button", "Next"));
     EXPECT_EQ(main.Find("Button", "&Copy", 0, Match::Prefix).Text(), "&Copy to RAM");
     EXPECT_EQ(main.Find("Button", 1).Text(), "One");
     EXPECT_EQ(main.Find("Button", 2).Text(), "Two");

@@ -6,13 +6,16 @@
 using namespace kelvra::razoviv;
 
 TEST(PasswordRules, RefusedKeysByVirtualKeyCode) {
-    for (unsigned key : {0x20u, 0x25u, 0x26u, 0x27u, 0x28u, 0x29u, 0x60u})
+    for (unsigned key : {0x20u, 0x29u, 0x60u})
         EXPECT_TRUE(PasswordKeyRefused(key)) << std::hex << key;
-    // The digit row's 0, Shift+5's key, Backspace, Delete, Home, keypad 1, letters.
-    for (unsigned key : {0x30u, 0x35u, 0x08u, 0x2Eu, 0x24u, 0x61u, 0x41u, 0x2Au, 0x1Fu})
+    // The digit row's 0, Shift+5's key, keypad 1, letters, and every key that moves the caret
+    // or deletes: Backspace, Delete, Home, End, Left, Up, Right, Down.
+    for (unsigned key : {0x30u, 0x35u, 0x61u, 0x41u, 0x2Au, 0x1Fu, 0x08u, 0x2Eu, 0x24u, 0x23u,
+                         0x25u, 0x26u, 0x27u, 0x28u})
         EXPECT_FALSE(PasswordKeyRefused(key)) << std::hex << key;
     // Only the low 8 bits count.
     EXPECT_TRUE(PasswordKeyRefused(0x120));
+    EXPECT_FALSE(PasswordKeyRefused(0x125));
     EXPECT_FALSE(PasswordKeyRefused(0x141));
 }
 

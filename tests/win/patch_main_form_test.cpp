@@ -8,6 +8,7 @@
 #include "patch/PatchBatch.h"
 #include "patch/PatchMainForm.h"
 #include "patch/PatchNaming.h"
+#include "support/Keys.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "ui/Application.h"
@@ -260,9 +261,9 @@ TEST_F(PatchFormTest, LayoutAndAnchoring) {
     expectRect(form->JvFilenameNew, 48, 192, 361, 21, "new image field");
     EXPECT_EQ(rectOf(form->JvXPButtonClose).left, ui::Scale(352));
     EXPECT_EQ(rectOf(form->JvXPButtonPatch).left, ui::Scale(32));
-    EXPECT_EQ(form->JvGroupBox1.Text(), "Original");
-    EXPECT_EQ(form->JvXPButtonClose.Text(), "Close");
-    EXPECT_EQ(form->JvXPButtonPatch.Text(), "Patch");
+    EXPECT_EQ(form->JvGroupBox1.Text(), "&Original");
+    EXPECT_EQ(form->JvXPButtonClose.Text(), "&Close");
+    EXPECT_EQ(form->JvXPButtonPatch.Text(), "&Patch");
 
     // Wider: the boxes and fields stretch, "Close" keeps its distance to the right edge.
     RECT window{};
@@ -575,6 +576,54 @@ TEST_F(PatchRunTest, ABatchFileThatCannotBeWrittenIsReportedAndNothingRuns) {
 TEST_F(PatchFormTest, CloseEndsTheStartedProcessesThenTheProgramItself) {
     form->JvXPButtonClose.Click();
     EXPECT_EQ(ended, (std::vector<std::string>{"started processes", "program"}));
+}
+
+TEST_F(PatchFormTest, TheKeyboardReadsTheWindowTopDownAndEscapeIsClose) {
+    form->Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == form->Handle(); }, 5000));
+    Choose(R"(C:\Images\vrel-5.0.6.iso)", R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)");
+    ASSERT_TRUE(PatchEnabled());
+    EXPECT_EQ(GetFocus(), form->JvFilenameOld.Field().Handle()) << "the first field at the start";
+
+    const std::vector<HWND> order = {
+        form->JvFilenameOld.Field().Handle(),   form->JvFilenameOld.BrowseButton().Handle(),
+        form->JvFilenamePatch.Field().Handle(), form->JvFilenamePatch.BrowseButton().Handle(),
+        form->JvFilenameNew.Field().Handle(),   form->JvFilenameNew.BrowseButton().Handle(),
+        form->JvXPButtonPatch.Handle(),         form->JvXPButtonClose.Handle()};
+    SetFocus(order.front());
+    std::vector<HWND> seen{GetFocus()};
+    for (size_t i = 0; i < order.size(); ++i) {
+        ASSERT_TRUE(test::PressKey(VK_TAB));
+        if (GetFocus() == seen.front())
+            break;
+        seen.push_back(GetFocus());
+    }
+    EXPECT_EQ(seen, order);
+
+    // A frame's mnemonic leads into its own field.
+    const std::pair<wchar_t, HWND> leads[] = {{L'O', order[0]}, {L'D', order[2]}, {L'R', order[4]}};
+    for (const auto& [letter, field] : leads) {
+        SetFocus(form->JvXPButtonClose.Handle());
+        ASSERT_TRUE(test::PressKey(letter, true));
+        EXPECT_EQ(GetFocus(), field) << static_cast<char>(letter);
+    }
+
+    // Enter in a field starts nothing; Escape is "Close".
+    SetFocus(order[4]);
+    ASSERT_TRUE(test::PressKey(VK_RETURN));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(ended.empty());
+    ASSERT_TRUE(test::PressKey(VK_ESCAPE));
+    EXPECT_EQ(ended, (std::vector<std::string>{"started processes", "program"}));
+}
+
+TEST_F(PatchFormTest, AfterARefusedDiffFileTheFocusIsInItsField) {
+    form->Show();
+    ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == form->Handle(); }, 5000));
+    SetFocus(form->JvXPButtonClose.Handle());
+    Choose(R"(C:\Images\vrel-5.0.7.iso)", R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(GetFocus(), form->JvFilenamePatch.Field().Handle());
 }
 
 // A checksum published beside the diff file or the result proves the new image: a match is

@@ -3,12 +3,15 @@
 #include "razoviv/RazovivMainForm.h"
 #include "razoviv/shell/WelcomeText.h"
 #include "support/PrefixDrive.h"
+#include "support/Keys.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "common/Unicode.h"
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -151,7 +154,7 @@ TEST(RazovivFrame, PagesCaptionsAndSubtitlesInWizardOrder) {
     EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage1);
     EXPECT_FALSE(f.Last.JvCheckBoxShutDown.Checked());
     EXPECT_EQ(f.Last.JvCheckBoxShutDown.Text(),
-              " Shutdown Windows and boot Kelvra CD or USB stick");
+              " Shutdown &Windows and boot Kelvra CD or USB stick");
 
     // The window: 699 x 490 client pixels at 96 DPI, centred on the work area.
     RECT client{}, window{}, work{};
@@ -447,6 +450,340 @@ TEST(RazovivFrame, WelcomeTextScrollsTheWelcomeLines) {
     EXPECT_EQ(text.Lines(), razoviv::WelcomeTextLines());
     int start = text.Offset();
     EXPECT_TRUE(test::PumpUntil([&] { return text.Offset() > start + 5; }));
+}
+
+// ---- Keyboard
+
+using test::FocusedControl;
+
+void PressKey(WORD key, bool alt = false) {
+    ASSERT_TRUE(test::PressKey(key, alt)) << "no window has the focus";
+}
+
+// The wizard in front, with the Next and Finish handlers replaced by a record of which ran.
+struct KeyboardWizard : Wizard {
+    KeyboardWizard() {
+        if (!started)
+            return;
+        active = test::PumpUntil([&] { return GetActiveWindow() == form->Handle(); }, 5000);
+        for (ui::WizardPage* page : form->JvWizard1.Pages())
+            page->OnNextButtonClick = [this, page](bool& stop) {
+                pressed = "Next on " + page->Caption();
+                stop = true;
+            };
+        form->JvWizardInteriorPage8.OnFinishButtonClick = [this] { pressed = "Finish"; };
+    }
+    // Shows the page as the user reaches it, with its default button as asked.
+    void Reach(ui::WizardPage& page, bool defaultEnabled) {
+        form->JvWizard1.SetActivePage(page);
+        page.SetButtonEnabled(WizardButton::Next, defaultEnabled);
+        page.SetButtonEnabled(WizardButton::Finish, defaultEnabled);
+        pressed.clear();
+    }
+    bool active = false;
+    std::string pressed;
+};
+
+// Each page's first input (or the default button of a page without one) and the button that
+// Enter presses there.
+struct PageKeys {
+    ui::WizardPage* page;
+    HWND first;
+    const char* enter;
+};
+
+std::vector<PageKeys> KeysOfEachPage(TMainForm& f) {
+    const ui::RadioGroup& mode = f.Source.JvRadioGroupMode;
+    const ui::RadioGroup& xorg = f.BootOptions.JvRadioGroupXOrg;
+    return {
+        {&f.JvWizardInteriorPage1, f.JvWizard1.ButtonOf(WizardButton::Next).Handle(),
+         "Next on Welcome"},
+        {&f.JvWizardInteriorPage2, mode.ItemHandle(mode.ItemIndex()), "Next on Select source"},
+        {&f.JvWizardInteriorPage3, f.AddModules.JvDriveCombo2.Handle(), "Next on Add modules"},
+        // Its drive list is greyed: the user stays on the source's drive.
+        {&f.JvWizardInteriorPage4, f.RemoveModules.JvDirectoryListBox1.Handle(),
+         "Next on Remove modules"},
+        {&f.JvWizardInteriorPage5, xorg.ItemHandle(xorg.ItemIndex()),
+         "Next on Modify boot options"},
+        {&f.JvWizardInteriorPage6, f.Build.JvComboEditNewISOName.Field().Handle(),
+         "Next on Create Kelvra"},
+        {&f.JvWizardInteriorPage7, f.Burn.JvComboBoxDevice.Handle(), "Next on Burn Kelvra"},
+        {&f.JvWizardInteriorPage9, f.Usb.JvDriveComboUSB.Handle(), "Next on Create Kelvra stick"},
+        {&f.JvWizardInteriorPage8, f.Last.JvCheckBoxShutDown.Handle(), "Finish"},
+    };
+}
+
+TEST(RazovivFrame, EachPageOpensOnItsFirstInputWhereEnterPressesTheDefaultButton) {
+    KeyboardWizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.active);
+    for (const PageKeys& k : KeysOfEachPage(*w.form)) {
+        SCOPED_TRACE(k.page->Caption());
+        w.Reach(*k.page, true);
+        EXPECT_EQ(GetFocus(), k.first);
+        PressKey(VK_RETURN);
+        EXPECT_EQ(w.pressed, k.enter);
+        EXPECT_EQ(w.Active(), k.page);
+
+        // A greyed default button is not pressed by Enter either.
+        w.Reach(*k.page, false);
+        PressKey(VK_RETURN);
+        EXPECT_EQ(w.pressed, "");
+        EXPECT_EQ(w.Active(), k.page);
+    }
+    EXPECT_TRUE(w.prompts.messages.empty());
+}
+
+TEST(RazovivFrame, EscapeIsTheCloseRequestOnEveryPageAndInALog) {
+    KeyboardWizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.active);
+    TMainForm& f = *w.form;
+    auto escapeAsksToClose = [&](ui::WizardPage& page) {
+        w.prompts.messages.clear();
+        w.prompts.messageAnswers = {IDNO};
+        PressKey(VK_ESCAPE);
+        ASSERT_EQ(w.prompts.messages.size(), 1u);
+        EXPECT_EQ(w.prompts.messages[0].text, "Close the Kelvra creator wizard?");
+        // "No" keeps everything as it was.
+        EXPECT_TRUE(IsWindow(page.Handle()));
+        EXPECT_EQ(w.Active(), &page);
+        EXPECT_TRUE(w.kills.empty());
+    };
+    for (const PageKeys& k : KeysOfEachPage(f)) {
+        SCOPED_TRACE(k.page->Caption());
+        w.Reach(*k.page, true);
+        escapeAsksToClose(*k.page);
+    }
+
+    // A log keeps Enter for itself; its Escape reaches the form (not its page, which a
+    // multi-line edit would close).
+    const struct {
+        ui::WizardPage* page;
+        ui::LogView* log;
+    } logs[] = {{&f.JvWizardInteriorPage6, &f.Build.MemoCreateISO},
+                {&f.JvWizardInteriorPage7, &f.Burn.MemoBurnISO},
+                {&f.JvWizardInteriorPage9, &f.Usb.MemoCreateUSB}};
+    for (const auto& l : logs) {
+        SCOPED_TRACE(l.page->Caption());
+        w.Reach(*l.page, true);
+        SetFocus(l.log->Handle());
+        PressKey(VK_RETURN);
+        EXPECT_EQ(w.pressed, "");
+        escapeAsksToClose(*l.page);
+    }
+
+    // "Yes" closes, on the last page too, where Cancel is not shown.
+    w.Reach(f.JvWizardInteriorPage8, true);
+    w.prompts.messageAnswers = {IDYES};
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(w.kills, (std::vector<std::string>{"started processes", "program"}));
+    QuitRequested();
+}
+
+TEST(RazovivFrame, TabGoesThroughEachPageInReadingOrderThenTheButtonBar) {
+    KeyboardWizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.active);
+    TMainForm& f = *w.form;
+    auto checked = [](const ui::RadioGroup& g) { return g.ItemHandle(g.ItemIndex()); };
+    auto field = [](ui::BrowseField& b) {
+        return std::vector<HWND>{b.Field().Handle(), b.BrowseButton().Handle()};
+    };
+    const razoviv::BootOptionsPage& b = f.BootOptions;
+    const struct {
+        ui::WizardPage* page;
+        std::vector<HWND> order;
+    } table[] = {
+        {&f.JvWizardInteriorPage1, {}},
+        {&f.JvWizardInteriorPage2,
+         {checked(f.Source.JvRadioGroupMode), f.Source.JvDriveComboCDROM.Handle(),
+          field(f.Source.JvFilenameEditISOFilename)[0],
+          field(f.Source.JvFilenameEditISOFilename)[1], f.Source.JvXPButtonMount.Handle(),
+          f.Source.JvXPButtonUMount.Handle(), f.Source.JvXPButtonuMountAll.Handle(),
+          f.Source.JvXPButtonBurnThisISO.Handle(), f.Source.JvXPButtonISOToUSB.Handle()}},
+        {&f.JvWizardInteriorPage3,
+         {f.AddModules.JvDriveCombo2.Handle(), f.AddModules.JvDirectoryListBox2.Handle(),
+          f.AddModules.JvFileListBox2.Handle(), f.AddModules.JvXPButtonAdd.Handle(),
+          f.AddModules.JvXPButtonOopsAdd.Handle(),
+          // The tab's list lies over the tabs, which frame it, and comes first.
+          f.AddModules.JvListBoxModules.Handle(), f.AddModules.JvListBoxOptional.Handle(),
+          f.AddModules.JvListBoxExtra.Handle(), f.AddModules.JvPageControl1.Handle()}},
+        {&f.JvWizardInteriorPage4,
+         {f.RemoveModules.JvDriveCombo1.Handle(), f.RemoveModules.JvDirectoryListBox1.Handle(),
+          f.RemoveModules.JvFileListBox1.Handle(), f.RemoveModules.JvXPButtonRemove.Handle(),
+          f.RemoveModules.JvXPButtonOopsRemove.Handle(), f.RemoveModules.JvListBox1.Handle()}},
+        // Column by column: Xorg, hardware, the passwords, CD and boot options; then the row
+        // below.
+        {&f.JvWizardInteriorPage5,
+         {checked(b.JvRadioGroupXOrg),
+          b.CheckBoxNoHotplug.Handle(),
+          b.CheckBoxNoDMA.Handle(),
+          b.CheckBoxNoAGP.Handle(),
+          b.CheckBoxNoPCMCIA.Handle(),
+          b.CheckBoxNoCD.Handle(),
+          b.CheckBoxNoHD.Handle(),
+          b.CheckBoxNoSound.Handle(),
+          b.CheckBoxRootPasswordAsk.Handle(),
+          b.CheckBoxRootPassWord.Handle(),
+          b.CheckBoxAsk.Handle(),
+          b.CheckBoxWebconfigPassword.Handle(),
+          b.CheckBoxCopyToRam.Handle(),
+          b.CheckBoxfloppy.Handle(),
+          b.CheckBoxDebug.Handle(),
+          b.CheckBoxNoGuest.Handle(),
+          b.JvEditCustom.Handle(),
+          field(f.BootOptions.JvFilenameEditWallpaper)[0],
+          field(f.BootOptions.JvFilenameEditWallpaper)[1],
+          field(f.BootOptions.JvDirectoryRootCopy)[0],
+          field(f.BootOptions.JvDirectoryRootCopy)[1],
+          b.EditBootLine.Handle()}},
+        {&f.JvWizardInteriorPage6,
+         {field(f.Build.JvComboEditNewISOName)[0], field(f.Build.JvComboEditNewISOName)[1],
+          f.Build.JvXPButton1.Handle(), f.TestBoot.ButtonTestBoot.Handle(),
+          f.TestBoot.ButtonTestBootStick.Handle(), f.Build.MemoCreateISO.Handle()}},
+        {&f.JvWizardInteriorPage7,
+         {f.Burn.JvComboBoxDevice.Handle(), f.Burn.JvComboBoxSpeed.Handle(),
+          checked(f.Burn.JvRadioGroupBurnFree), checked(f.Burn.JvRadioGroupOverburn),
+          f.Burn.JvCheckBoxErase.Handle(), f.Burn.JvXPButtonBurn.Handle(), f.Burn.verify.Handle(),
+          f.Burn.MemoBurnISO.Handle()}},
+        {&f.JvWizardInteriorPage9,
+         {f.Usb.JvDriveComboUSB.Handle(), f.Usb.JvXPButtonCreateUSB.Handle(), f.Usb.verify.Handle(),
+          f.Usb.MemoCreateUSB.Handle()}},
+        {&f.JvWizardInteriorPage8,
+         {f.Last.JvCheckBoxShutDown.Handle(), f.TestBoot.ButtonLastTestBoot.Handle(),
+          f.TestBoot.ButtonLastTestBootStick.Handle()}},
+    };
+    // After the page: the bar, left to right.
+    std::vector<HWND> bar{f.JvXPButtonOpenProject.Handle(), f.JvXPButtonSaveProject.Handle()};
+    for (WizardButton button :
+         {WizardButton::Start, WizardButton::Last, WizardButton::Back, WizardButton::Next,
+          WizardButton::Finish, WizardButton::Cancel, WizardButton::Help})
+        bar.push_back(w.ButtonWindow(button));
+    auto reachable = [](HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.page->Caption());
+        w.Reach(*row.page, true);
+        std::vector<HWND> expected;
+        for (const std::vector<HWND>* part :
+             {&row.order, static_cast<const std::vector<HWND>*>(&bar)})
+            std::copy_if(part->begin(), part->end(), std::back_inserter(expected), reachable);
+        ASSERT_FALSE(expected.empty());
+        SetFocus(expected.front());
+        std::vector<HWND> seen{FocusedControl()};
+        for (size_t i = 0; i < expected.size() + 2; ++i) {
+            PressKey(VK_TAB);
+            if (FocusedControl() == seen.front())
+                break;
+            seen.push_back(FocusedControl());
+        }
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+// The mnemonic letters that the visible controls of the active page and of the wizard's
+// frame offer: each must lead to one control only.
+std::vector<std::pair<wchar_t, HWND>> Mnemonics(HWND form) {
+    std::vector<std::pair<wchar_t, HWND>> found;
+    EnumChildWindows(
+        form,
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            if (!IsWindowVisible(hwnd))
+                return TRUE;
+            wchar_t text[256] = {};
+            GetWindowTextW(hwnd, text, 256);
+            const UINT code = static_cast<UINT>(SendMessageW(hwnd, WM_GETDLGCODE, 0, 0));
+            if (!(code & (DLGC_BUTTON | DLGC_STATIC)))
+                return TRUE;
+            for (const wchar_t* p = text; *p; ++p) {
+                if (p[0] == L'&' && p[1] == L'&') {
+                    ++p;
+                } else if (p[0] == L'&' && p[1]) {
+                    reinterpret_cast<std::vector<std::pair<wchar_t, HWND>>*>(lp)->push_back(
+                        {static_cast<wchar_t>(towupper(p[1])), hwnd});
+                    break;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(RazovivFrame, MnemonicsAreUniqueOnEachPageAndLeadToTheirControls) {
+    KeyboardWizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.active);
+    TMainForm& f = *w.form;
+    // Every button of the bar shown, so that a page's letters are held against all of them.
+    for (const PageKeys& k : KeysOfEachPage(f)) {
+        SCOPED_TRACE(k.page->Caption());
+        w.Reach(*k.page, true);
+        for (int i = 0; i < ui::kWizardButtonCount; ++i)
+            f.JvWizard1.ButtonOf(static_cast<WizardButton>(i)).SetVisible(true);
+        std::map<wchar_t, HWND> letters;
+        for (const auto& [letter, hwnd] : Mnemonics(f.Handle()))
+            EXPECT_TRUE(letters.emplace(letter, hwnd).second)
+                << "&" << static_cast<char>(letter) << " twice";
+        w.Reach(*k.page, true); // the bar as the page has it
+    }
+
+    // Alt and the letter of a frame or label lead into the field it names; a button's is a
+    // press.
+    const struct {
+        ui::WizardPage* page;
+        wchar_t letter;
+        HWND focus;
+    } leads[] = {
+        {&f.JvWizardInteriorPage2, L'R', f.Source.JvDriveComboCDROM.Handle()},
+        {&f.JvWizardInteriorPage5, L'D', f.BootOptions.CheckBoxNoHotplug.Handle()},
+        {&f.JvWizardInteriorPage5, L'U', f.BootOptions.JvEditCustom.Handle()},
+        {&f.JvWizardInteriorPage5, L'M', f.BootOptions.JvDirectoryRootCopy.Field().Handle()},
+        {&f.JvWizardInteriorPage6, L'M', f.Build.JvComboEditNewISOName.Field().Handle()},
+        {&f.JvWizardInteriorPage7, L'R', f.Burn.JvComboBoxDevice.Handle()},
+        {&f.JvWizardInteriorPage7, L'P', f.Burn.JvComboBoxSpeed.Handle()},
+        {&f.JvWizardInteriorPage9, L'R', f.Usb.JvDriveComboUSB.Handle()},
+    };
+    for (const auto& l : leads) {
+        SCOPED_TRACE(l.page->Caption() + " Alt+" + static_cast<char>(l.letter));
+        w.Reach(*l.page, true);
+        SetFocus(f.JvWizard1.ButtonOf(WizardButton::Cancel).Handle());
+        PressKey(l.letter, true);
+        EXPECT_EQ(FocusedControl(), l.focus);
+        EXPECT_EQ(w.Active(), l.page);
+    }
+    w.Reach(f.JvWizardInteriorPage8, true);
+    ASSERT_FALSE(f.Last.JvCheckBoxShutDown.Checked());
+    PressKey(L'W', true);
+    EXPECT_TRUE(f.Last.JvCheckBoxShutDown.Checked());
+    PressKey(L'N', true);
+    EXPECT_EQ(w.pressed, "");
+    w.Reach(f.JvWizardInteriorPage3, true);
+    PressKey(L'N', true);
+    EXPECT_EQ(w.pressed, "Next on Add modules");
+}
+
+TEST(RazovivFrame, AfterTheMessageAboutTheMissingNameTypingGoesIntoTheNameField) {
+    KeyboardWizard w;
+    ASSERT_TRUE(w.started);
+    ASSERT_TRUE(w.active);
+    TMainForm& f = *w.form;
+    w.Reach(f.JvWizardInteriorPage6, false);
+    f.JvWizardInteriorPage6.SetButtonEnabled(WizardButton::Back, true);
+    f.Build.JvComboEditNewISOName.SetFileName("");
+    f.Build.JvXPButton1.SetEnabled(true);
+    // Create ISO pressed from the keyboard, as a focused button takes Enter.
+    f.Build.JvXPButton1.Focus();
+    PressKey(VK_RETURN);
+    ASSERT_EQ(w.prompts.messages.size(), 1u);
+    EXPECT_EQ(w.prompts.messages[0].text, "Please select a new ISO filename first!");
+    EXPECT_EQ(GetFocus(), f.Build.JvComboEditNewISOName.Field().Handle());
+    // A name that begins with the letter of "< &Back" is typed, not a step back.
+    for (WORD key : {WORD('B'), WORD('X')})
+        PressKey(key);
+    EXPECT_EQ(f.Build.JvComboEditNewISOName.FileName(), "bx");
+    EXPECT_EQ(w.Active(), &f.JvWizardInteriorPage6);
+    EXPECT_EQ(w.pressed, "");
 }
 
 } // namespace

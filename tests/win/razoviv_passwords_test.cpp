@@ -33,10 +33,10 @@ struct Group {
 const Group kGroups[] = {
     {"webconfig", &razoviv::BootOptionsPage::CheckBoxAsk,
      &razoviv::BootOptionsPage::CheckBoxWebconfigPassword, &razoviv::TMainForm::WebconfigPassword,
-     "Webconfig password:", 10, "Secret1234"},
+     "&Webconfig password:", 10, "Secret1234"},
     {"root", &razoviv::BootOptionsPage::CheckBoxRootPasswordAsk,
      &razoviv::BootOptionsPage::CheckBoxRootPassWord, &razoviv::TMainForm::RootPassword,
-     "Root password:", 1, "t"},
+     "Root &password:", 1, "t"},
 };
 
 class PasswordBoxesTest : public BootOptionsTest {
@@ -224,8 +224,7 @@ TEST_F(PasswordDialogTest, ARefusedKeyIsAnsweredAndLeavesTheEntryAsItWas) {
         const char* name;
         WORD key;
     };
-    for (Case c : {Case{"space", VK_SPACE}, Case{"left", VK_LEFT}, Case{"up", VK_UP},
-                   Case{"right", VK_RIGHT}, Case{"down", VK_DOWN}, Case{"keypad 0", VK_NUMPAD0}}) {
+    for (Case c : {Case{"space", VK_SPACE}, Case{"keypad 0", VK_NUMPAD0}}) {
         SCOPED_TRACE(c.name);
         // The caret in the middle, where a deleted character would be one the user typed.
         SendMessageW(entry, EM_SETSEL, 2, 2);
@@ -254,6 +253,42 @@ TEST_F(PasswordDialogTest, ARefusedKeyIsAnsweredAndLeavesTheEntryAsItWas) {
     Press(second, VK_SPACE);
     EXPECT_EQ(Dialog().JvEdit2.ProtectedText(), "z");
     EXPECT_EQ(prompts->messages.size(), 1u);
+}
+
+TEST_F(PasswordDialogTest, KeysThatMoveTheCaretOrDeleteDoTheirWorkWithoutAMessage) {
+    // From "abcd" with the caret after "b": where the caret goes and what is left.
+    struct Case {
+        const char* name;
+        WORD key;
+        DWORD caret;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"left", VK_LEFT, 1, "abcd"},    {"right", VK_RIGHT, 3, "abcd"},
+        {"up", VK_UP, 1, "abcd"},        {"down", VK_DOWN, 3, "abcd"},
+        {"home", VK_HOME, 0, "abcd"},    {"end", VK_END, 4, "abcd"},
+        {"delete", VK_DELETE, 2, "abd"}, {"backspace", VK_BACK, 1, "acd"},
+    };
+    for (HWND entry : {Dialog().JvEdit1.Handle(), Dialog().JvEdit2.Handle()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetFocus(entry);
+            SetWindowTextW(entry, L"abcd");
+            SendMessageW(entry, EM_SETSEL, 2, 2);
+            prompts->messages.clear();
+            Press(entry, c.key);
+            EXPECT_TRUE(prompts->messages.empty()) << prompts->messages.size();
+            DWORD start = 0, end = 0;
+            SendMessageW(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                         reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, c.caret);
+            EXPECT_EQ(end, c.caret);
+            const std::string text = entry == Dialog().JvEdit1.Handle()
+                                         ? Dialog().JvEdit1.ProtectedText()
+                                         : Dialog().JvEdit2.ProtectedText();
+            EXPECT_EQ(text, c.text);
+        }
+    }
 }
 
 TEST_F(PasswordDialogTest, AnotherProgramReadsNothingFromTheEntries) {

@@ -1,4 +1,5 @@
 // The widget layer's promises that the forms rely on.
+#include "support/Keys.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "ui/Application.h"
@@ -80,6 +81,58 @@ TEST(UiComposites, GreyAndHintEveryPartAlsoThroughAControlReference) {
     EXPECT_TRUE(IsWindowEnabled(folder.Field().Handle()));
     EXPECT_TRUE(IsWindowEnabled(folder.BrowseButton().Handle()));
     EXPECT_EQ(items, 2);
+}
+
+// A form that counts the Enter and Escape that no control kept.
+class KeyHost : public Host {
+  public:
+    int enters = 0, escapes = 0;
+
+  protected:
+    void OnEnterKey() override { ++enters; }
+    void OnEscapeKey() override { ++escapes; }
+};
+
+TEST(UiKeyboard, TabEntersARadioGroupAtItsChoiceArrowsStayInsideAndAGreyedFocusGoesToTheForm) {
+    KeyHost host;
+    ui::Edit edit;
+    edit.Create(host.At(10, 10, 100, 20));
+    ui::RadioGroup group;
+    group.Create(host.At(10, 40, 260, 60), "Mode", {"One", "Two", "Three"});
+    int picks = 0;
+    group.OnClick = [&] { ++picks; };
+    group.SetItemIndex(1);
+    ui::CheckBox box;
+    box.Create(host.At(10, 110, 100, 20), "After");
+    ShowWindow(host.Handle(), SW_SHOW);
+    ASSERT_TRUE(test::PumpUntil([&] { return GetActiveWindow() == host.Handle(); }, 5000));
+
+    edit.Focus();
+    ASSERT_TRUE(test::PressKey(VK_TAB));
+    EXPECT_EQ(GetFocus(), group.ItemHandle(1)) << "the checked item, not the first";
+    picks = 0;
+    // Down moves and chooses; past the last item it comes round to the first, never out.
+    const std::pair<WORD, int> steps[] = {{VK_DOWN, 2}, {VK_DOWN, 0}, {VK_UP, 2}};
+    for (const auto& [key, item] : steps) {
+        ASSERT_TRUE(test::PressKey(key));
+        EXPECT_EQ(GetFocus(), group.ItemHandle(item));
+        EXPECT_EQ(group.ItemIndex(), item);
+    }
+    EXPECT_EQ(picks, 3);
+    ASSERT_TRUE(test::PressKey(VK_TAB));
+    EXPECT_EQ(GetFocus(), box.Handle());
+
+    // A control greyed while it has the focus leaves it to the form, where Enter and Escape
+    // still arrive.
+    box.SetEnabled(false);
+    EXPECT_EQ(GetFocus(), host.Handle());
+    ASSERT_TRUE(test::PressKey(VK_RETURN));
+    ASSERT_TRUE(test::PressKey(VK_ESCAPE));
+    EXPECT_EQ(host.enters, 1);
+    EXPECT_EQ(host.escapes, 1);
+    // Tab from there starts again at the first control.
+    ASSERT_TRUE(test::PressKey(VK_TAB));
+    EXPECT_EQ(GetFocus(), edit.Handle());
 }
 
 TEST(UiHints, LongPartAfterTheBar) {

@@ -35,8 +35,21 @@ std::string WithoutAmpersands(std::string text) {
     return text;
 }
 
+// A caption as it reads: its mnemonic marks gone ("&&" stays one "&").
+std::string WithoutMnemonic(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// Sought text with an ampersand is compared as written; without one, as the caption reads.
 bool TextMatches(const std::string& text, const std::string& wanted, Match match) {
-    return match == Match::Exact ? text == wanted : text.rfind(wanted, 0) == 0;
+    const std::string seen = wanted.find('&') == std::string::npos ? WithoutMnemonic(text) : text;
+    return match == Match::Exact ? seen == wanted : seen.rfind(wanted, 0) == 0;
 }
 
 BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lp) {

@@ -89,8 +89,10 @@ class Window {
     // Descendants in creation order, optionally only those of one class ("Button", "Edit",
     // "ComboBox", "msctls_statusbar32", "#32770", ...).
     std::vector<Window> Children(const std::string& className = {}) const;
-    // The first descendant of that class with that text ("&Next >" must be given with its
-    // ampersand); the index-th of that class with that text; the index-th of that class.
+    // The first descendant of that class with that text; a text with an ampersand ("&Next >")
+    // must match as written, one without ("Create ISO") matches the caption as it reads, its
+    // mnemonic mark left out. The index-th of that class with that text; the index-th of that
+    // class.
     Window Find(const std::string& className, const std::string& text, size_t index = 0,
                 Match match = Match::Exact) const;
     Window Find(const std::string& className, size_t index) const;
