@@ -8,6 +8,7 @@
 #include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
+#include "razoviv/source/SourceTypeRules.h"
 #include "common/SystemInfo.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
@@ -80,12 +81,16 @@ void TMainForm::FormCreate() {
     app.SetShowHint(false);
     app.SetShowHint(true);
     app.OnHint = [this](const std::string& hint) { ShowHintInStatusBar(hint); };
+    app.HintFits = [this](const std::string& text) { return JvStatusBar1.Fits(text); };
     app.SetHintHidePause(1000);
 
     HasCdrecord = PathExists(programFolder_ + "cdrecord.exe");
     HasSyslinux = PathExists(programFolder_ + "syslinux.exe");
 
     UpdateSourceChoices(true);
+    // Most users have an image, not a disc. A project opened later sets its own type.
+    if (Source.JvRadioGroupMode.ItemEnabled(1))
+        Source.JvRadioGroupMode.SetItemIndex(1);
     JvRadioGroupModeClick();
 
     JvWizardInteriorPage7.SetEnabled(HasCdrecord);
@@ -141,10 +146,17 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     Source.JvRadioGroupMode.SetEnabled(enable);
     if (!enable)
         return;
-    Source.JvRadioGroupMode.SetItemEnabled(
-        1, PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
-               PathExists(programFolder_ + "FileDisk.exe"));
-    Source.JvRadioGroupMode.SetItemEnabled(2, PathExists(DaemonToolsExe));
+    const std::string driver = FileDiskDriverFor(sysinfo::SystemFolder());
+    MountTools tools;
+    tools.fileDiskExe = PathExists(programFolder_ + "FileDisk.exe");
+    tools.fileDiskDriver = PathExists(driver);
+    tools.daemonTools = PathExists(DaemonToolsExe);
+    Source.JvRadioGroupMode.SetItemEnabled(1, tools.fileDiskExe && tools.fileDiskDriver);
+    Source.JvRadioGroupMode.SetItemEnabled(2, tools.daemonTools);
+    // A greyed type says what it lacks; without any, the line under the group says it too.
+    Source.JvRadioGroupMode.SetItemHint(1, FileDiskMissingHint(tools, programFolder_, driver));
+    Source.JvRadioGroupMode.SetItemHint(2, DaemonToolsMissingHint(tools, DaemonToolsExe));
+    Source.LabelMountTools.SetText(NoMountToolLine(tools));
 }
 
 char TMainForm::FindFreeDriveLetter() {

@@ -1,0 +1,74 @@
+// Quicker ways to the module lists: a folder typed or pasted above the local browser, and
+// files dropped on a list from the desktop or a file manager.
+#include "razoviv/RazovivMainForm.h"
+
+#include "common/Files.h"
+#include "common/PathText.h"
+#include "razoviv/shell/StartupRules.h"
+#include "ui/FileView.h"
+#include "ui/Prompt.h"
+
+namespace kelvra::razoviv {
+
+namespace {
+
+// A pasted path often comes with blanks around it or in quotes.
+std::string Unquoted(std::string text) {
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+} // namespace
+
+void TMainForm::EditFolderPathTaken(bool told) {
+    AddModulesPage& a = AddModules;
+    const std::string typed = Unquoted(a.EditFolderPath.Text());
+    if (typed.empty() || typed == a.JvDirectoryListBox2.Directory()) {
+        a.EditFolderPath.SetText(a.JvDirectoryListBox2.Directory());
+        return;
+    }
+    if (FolderExists(typed)) {
+        a.JvDirectoryListBox2.SetDirectory(typed);
+    } else if (FileExists(typed)) {
+        // A file's path, pasted from a file manager: its folder, with the file picked.
+        a.JvDirectoryListBox2.SetDirectory(FolderOf(typed));
+        a.JvFileListBox2.SelectName(FileNameOf(typed));
+    } else {
+        if (told && typed == refusedFolder_)
+            return;
+        refusedFolder_ = typed;
+        ui::ShowMessage(Handle(),
+                        "The folder " + typed +
+                            " does not exist.\r\nType or paste the path of an existing folder.",
+                        std::string(kMessageCaption), MB_OK | MB_ICONERROR);
+        SetFocus(a.EditFolderPath.Handle());
+        SendMessageW(a.EditFolderPath.Handle(), EM_SETSEL, 0, -1);
+        return;
+    }
+    refusedFolder_.clear();
+    a.EditFolderPath.SetText(a.JvDirectoryListBox2.Directory());
+}
+
+void TMainForm::FilesDroppedOnList(ui::ListBox& list, const std::vector<std::string>& paths) {
+    // The rules of the view the list is filled from: its mask, and files only.
+    const std::string mask = AddModules.JvFileListBox2.Mask();
+    std::vector<std::string> files;
+    std::string skipped;
+    for (const std::string& path : paths) {
+        if (FileExists(path) && ui::MatchesMask(FileNameOf(path), mask))
+            files.push_back(path);
+        else
+            skipped += (skipped.empty() ? "" : ", ") + FileNameOf(path);
+    }
+    AddFilesToList(list, files);
+    if (!skipped.empty())
+        JvStatusBar1.SetSimpleText("Not added, not a file of " + mask + ": " + skipped);
+}
+
+} // namespace kelvra::razoviv
