@@ -128,6 +128,7 @@ class TMainForm : public ui::Form {
     // The folder typed or pasted above the local browser, at Enter (told is false) or when
     // the field is left (told: a missing folder already reported is not reported again).
     void EditFolderPathTaken(bool told);
+    void ShowFolderInPathField();
     void JvFileListBox2DblClick();
     void JvXPButtonOopsAddClick();
     void JvListBoxModulesDblClick();

@@ -19,17 +19,6 @@ std::string DefaultExtension(const std::string& filter) {
     ext = ext.substr(0, end);
     return ext.find_first_of("*?") == std::string::npos ? ext : std::string();
 }
-// A pasted name often comes with blanks or in quotes.
-std::string Unquoted(std::string text) {
-    const char* blanks = " \t\r\n";
-    text.erase(0, text.find_first_not_of(blanks) == std::string::npos
-                      ? text.size()
-                      : text.find_first_not_of(blanks));
-    text.erase(text.find_last_not_of(blanks) + 1);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    return text;
-}
 
 std::string FullPath(const std::string& path) {
     const std::wstring wide = Widen(path);
@@ -71,10 +60,6 @@ void FileNameEdit::ShowDialog() {
     if (OnAfterDialog)
         OnAfterDialog();
 }
-
-} // namespace kelvra::ui
-
-namespace kelvra::ui {
 
 void FileNameEdit::SetFileName(const std::string& name) {
     taken_ = name;
@@ -130,7 +115,7 @@ std::string FileNameEdit::Refusal(const std::string& path) const {
 }
 
 bool FileNameEdit::TakeTyped(const std::string& text) {
-    const std::string name = Unquoted(text);
+    const std::string name = TypedPath(text);
     if (name.empty()) {
         SetFileName("");
         return true;

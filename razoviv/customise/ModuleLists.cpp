@@ -22,14 +22,17 @@ ui::ListBox& ActiveList(AddModulesPage& page) {
     }
 }
 
-// Puts the view's selected file on the list, once; false when nothing was added.
-bool MoveToList(ui::FileView& view, ui::ListBox& list) {
-    const std::string path = view.FileName();
-    if (path.empty() || !PathExists(path) || list.IndexOf(path) >= 0)
-        return false;
-    list.Add(path);
-    view.DeleteItem(view.ItemIndex());
-    return true;
+// Puts the view's selected files on the list, each once.
+void MoveToList(ui::FileView& view, ui::ListBox& list) {
+    std::vector<int> moved;
+    for (int index : view.SelectedIndices()) {
+        const std::string path = JoinPath(view.Directory(), view.Item(index));
+        if (!PathExists(path) || list.IndexOf(path) >= 0)
+            continue;
+        list.Add(path);
+        moved.push_back(index);
+    }
+    view.DeleteItems(moved);
 }
 
 void HideListed(ui::FileView& view, const std::vector<const std::vector<std::string>*>& lists) {

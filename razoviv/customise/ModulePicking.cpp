@@ -10,27 +10,20 @@
 
 namespace kelvra::razoviv {
 
-namespace {
-
-// A pasted path often comes with blanks around it or in quotes.
-std::string Unquoted(std::string text) {
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    text = text.substr(first, text.find_last_not_of(blanks) - first + 1);
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-        text = text.substr(1, text.size() - 2);
-    return text;
+void TMainForm::ShowFolderInPathField() {
+    ui::Edit& field = AddModules.EditFolderPath;
+    field.SetText(AddModules.JvDirectoryListBox2.Directory());
+    // The end of a long path names the folder: that part stays in view.
+    const int length = GetWindowTextLengthW(field.Handle());
+    SendMessageW(field.Handle(), EM_SETSEL, length, length);
+    SendMessageW(field.Handle(), EM_SCROLLCARET, 0, 0);
 }
-
-} // namespace
 
 void TMainForm::EditFolderPathTaken(bool told) {
     AddModulesPage& a = AddModules;
-    const std::string typed = Unquoted(a.EditFolderPath.Text());
+    const std::string typed = TypedPath(a.EditFolderPath.Text());
     if (typed.empty() || typed == a.JvDirectoryListBox2.Directory()) {
-        a.EditFolderPath.SetText(a.JvDirectoryListBox2.Directory());
+        ShowFolderInPathField();
         return;
     }
     if (FolderExists(typed)) {
@@ -52,7 +45,7 @@ void TMainForm::EditFolderPathTaken(bool told) {
         return;
     }
     refusedFolder_.clear();
-    a.EditFolderPath.SetText(a.JvDirectoryListBox2.Directory());
+    ShowFolderInPathField();
 }
 
 void TMainForm::FilesDroppedOnList(ui::ListBox& list, const std::vector<std::string>& paths) {

@@ -44,7 +44,9 @@ void LayOut(const Panes& p, PaneWidths& widths, int pageWidth, int bottom) {
     if (p.path)
         p.path->SetBounds(x, kTop + kRowHeight + kRowGap, widths.left, kRowHeight);
     p.folders.SetBounds(x, below, widths.column, fill);
-    p.splitFolders.SetBounds(x + widths.column, kTop, kSplitterWidth, bottom - kTop);
+    // Below the path field, which spans both panes.
+    const int splitTop = p.path ? below : kTop;
+    p.splitFolders.SetBounds(x + widths.column, splitTop, kSplitterWidth, bottom - splitTop);
     const int viewX = x + widths.column + kSplitterWidth;
     const int viewWidth = widths.left - widths.column - kSplitterWidth;
     p.viewHeader.SetBounds(viewX, kTop, viewWidth, kRowHeight);
@@ -159,7 +161,7 @@ void TMainForm::CreateModulesPages() {
         // The drive list names the drive of the folder shown, wherever the folder came from.
         a.JvDirectoryListBox2.OnChange = [this] {
             AddModules.JvDriveCombo2.SetDrive(AddModules.JvDirectoryListBox2.Drive());
-            AddModules.EditFolderPath.SetText(AddModules.JvDirectoryListBox2.Directory());
+            ShowFolderInPathField();
         };
         a.JvFileListBox2.OnChange = [this] { JvFileListBox2Change(); };
         a.JvFileListBox2.OnDblClick = [this] { JvFileListBox2DblClick(); };

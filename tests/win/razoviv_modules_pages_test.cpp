@@ -564,6 +564,16 @@ TEST(ModulesPicking, SeveralSelectedFilesAreAddedAtOnce) {
               (std::vector<std::string>{p.Local("a.mo"), p.Local("b.mo")}));
     EXPECT_TRUE(Items(a.JvFileListBox2).empty());
     EXPECT_EQ(p.Gauge(), 303);
+
+    // Marking for removal takes every selected file too, in the view's order.
+    auto& r = p.remove();
+    p.Select(r.JvFileListBox1, "office.mo");
+    p.Select(r.JvFileListBox1, "games.mo");
+    p.Click(r.JvXPButtonRemove);
+    const std::string modules = std::string(1, p.form().MountDrive) + ":\\Modules\\";
+    EXPECT_EQ(r.JvListBox1.Items(),
+              (std::vector<std::string>{modules + "games.mo", modules + "office.mo"}));
+    EXPECT_TRUE(Items(r.JvFileListBox1).empty());
 }
 
 TEST(ModulesPicking, ThePathFieldGoesToATypedOrPastedFolder) {
