@@ -21,7 +21,11 @@ void TMainForm::ShowFolderInPathField() {
 
 void TMainForm::EditFolderPathTaken(bool told) {
     AddModulesPage& a = AddModules;
-    const std::string typed = TypedPath(a.EditFolderPath.Text());
+    std::string typed = TypedPath(a.EditFolderPath.Text());
+    // A name without drive or server is one below the folder shown.
+    const bool absolute = (typed.size() >= 2 && typed[1] == ':') || typed.rfind("\\\\", 0) == 0;
+    if (!typed.empty() && !absolute)
+        typed = JoinPath(a.JvDirectoryListBox2.Directory(), typed);
     if (typed.empty() || typed == a.JvDirectoryListBox2.Directory()) {
         ShowFolderInPathField();
         return;

@@ -583,6 +583,7 @@ TEST(ModulesPicking, ThePathFieldGoesToATypedOrPastedFolder) {
     EXPECT_EQ(a.EditFolderPath.Text(), p.images);
     const std::string sub = p.local.path() + "sub";
     MakeFolder(sub);
+    MakeFolder(p.Local("inner"));
     enum How { Enter, Paste, Leave };
     const struct {
         How how;
@@ -596,8 +597,10 @@ TEST(ModulesPicking, ThePathFieldGoesToATypedOrPastedFolder) {
         {Leave, sub + "\\", sub, nullptr, false},
         // A file's path: its folder, with the file picked.
         {Enter, p.Local("b.mo"), p.images, "b.mo", false},
+        // A bare name: the folder of that name in the folder shown.
+        {Enter, "inner", p.Local("inner"), nullptr, false},
         // Told; the view is left as it was.
-        {Enter, p.local.path() + "nowhere", p.images, "b.mo", true},
+        {Enter, p.local.path() + "nowhere", p.Local("inner"), nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
