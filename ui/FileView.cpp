@@ -158,6 +158,22 @@ int FileView::ItemIndex() const {
     return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
 }
 
+void FileView::Refresh() {
+    // Coming back to the window must not cost the user the files picked before.
+    std::vector<std::string> picked;
+    for (int index : SelectedIndices())
+        picked.push_back(names_[index]);
+    Read();
+    quiet_ = true;
+    for (const std::string& name : picked) {
+        auto it = std::find(names_.begin(), names_.end(), name);
+        if (it != names_.end())
+            ListView_SetItemState(Handle(), static_cast<int>(it - names_.begin()), LVIS_SELECTED,
+                                  LVIS_SELECTED);
+    }
+    quiet_ = false;
+}
+
 std::vector<int> FileView::SelectedIndices() const {
     std::vector<int> indices;
     for (int i = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); i >= 0;
@@ -261,11 +277,11 @@ LRESULT FileView::OnNotify(NMHDR* header) {
         return 0;
     case LVN_KEYDOWN:
         if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F5)
-            Update();
+            Refresh();
         return 0;
     case NM_SETFOCUS:
         if (!folder_.empty())
-            Update();
+            Refresh();
         return 0;
     }
     return 0;

@@ -47,6 +47,8 @@ class FileView : public Control {
 
   private:
     void Read();
+    // Reads the folder again and keeps the files that were selected selected.
+    void Refresh();
     void Show();
     int IconOf(const std::wstring& name);
 

@@ -656,15 +656,18 @@ TEST(ModulesPicking, TheViewShowsFilesSavedSinceItWasReadAfterF5OrWhenFocused) {
     p.Click(a.JvXPButtonAdd);
     MakeFile(p.Local("late.mo"));
     EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo"}));
+    p.Select(view, "b.mo");
     SendMessageW(view.Handle(), WM_KEYDOWN, VK_F5, 0);
-    // The listed file stays hidden.
+    // The listed file stays hidden, the picked one stays picked.
     EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo"}));
+    EXPECT_EQ(view.SelectedIndices(), (std::vector<int>{0}));
 
     MakeFile(p.Local("later.mo"));
     SetFocus(a.EditFolderPath.Handle());
     EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo"}));
     SetFocus(view.Handle());
     EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo", "later.mo"}));
+    EXPECT_EQ(view.SelectedIndices(), (std::vector<int>{0}));
 }
 
 } // namespace
