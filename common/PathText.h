@@ -18,4 +18,8 @@ std::string DriveRoot(char letter);
 // "C:\name"; an empty folder gives "\name").
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// A path as typed or pasted: without the blanks and line ends around it, and without the
+// double quotes that a copied path often carries.
+std::string TypedPath(std::string_view text);
+
 } // namespace kelvra

@@ -100,6 +100,10 @@ void TMainForm::CreateComponents() {
         f.edit.SetReadOnly(true);
         f.edit.OnChange = [this, change = f.change] { (this->*change)(); };
     }
+    // The two inputs may also be typed, pasted or dropped; the result's name is derived or
+    // chosen with its dialog.
+    JvFilenameOld.SetTypedEntry(std::string(kApplicationTitle));
+    JvFilenamePatch.SetTypedEntry(std::string(kApplicationTitle));
     JvFilenameOld.SetHint("Hallo");
     // The new image may be any name, also one that does not exist yet.
     JvFilenameNew.SetSaveTarget(true);

@@ -47,6 +47,9 @@ void TMainForm::EnsurePages() {
     // What start-up found, on the pages that show it.
     ShowLocalBrowserAtStart();
     UpdateSourceChoices(true);
+    // Most users have an image, not a disc. A project opened later sets its own type.
+    if (Source.JvRadioGroupMode.ItemEnabled(1))
+        Source.JvRadioGroupMode.SetItemIndex(1);
     JvRadioGroupModeClick();
     Burn.MemoBurnISO.SetHint(BurnIsoLogFile);
     // The new controls' tooltips take the hint settings too.

@@ -133,6 +133,15 @@ class TMainForm : public ui::Form {
     // Start-up: the local browser of "Add modules" on its drive and folder.
     void ShowLocalBrowserAtStart();
     void JvXPButtonAddClick();
+    // Adds the files to the list as Add does: each once, only files that are there, and only
+    // names the new image can hold (a refusal is told); the gauge follows.
+    void AddFilesToList(ui::ListBox& list, const std::vector<std::string>& paths);
+    // Files dropped on a list: those that the view's mask admits are added.
+    void FilesDroppedOnList(ui::ListBox& list, const std::vector<std::string>& paths);
+    // The folder typed or pasted above the local browser, at Enter (told is false) or when
+    // the field is left (told: a missing folder already reported is not reported again).
+    void EditFolderPathTaken(bool told);
+    void ShowFolderInPathField();
     void JvFileListBox2DblClick();
     void JvXPButtonOopsAddClick();
     void JvListBoxModulesDblClick();
@@ -355,6 +364,7 @@ class TMainForm : public ui::Form {
     bool expertMode_ = false;
     char localBrowserDrive_ = '\0';
     std::string localBrowserFolder_;
+    std::string refusedFolder_; // the missing folder reported last by the path field
     bool startupFailed_ = false;
     bool pagesMade_ = false;
     bool laterPages_ = false;

@@ -6,6 +6,7 @@
 #include "common/Unicode.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 #include <memory>
 
 namespace kelvra::ui {
@@ -70,15 +71,28 @@ void Application::Post(std::function<void()> task) {
 void Application::TrackHint(const MSG& msg) {
     if (msg.message != WM_MOUSEMOVE && msg.message != WM_NCMOUSEMOVE)
         return;
-    if (msg.hwnd == hintSource_)
+    HWND source = msg.hwnd;
+    if (msg.message == WM_MOUSEMOVE) {
+        // A greyed control gets no mouse messages, its parent does; its hint (why it is
+        // greyed) is the one the user points at.
+        POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        HWND child = ChildWindowFromPointEx(msg.hwnd, at, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+        if (child && child != msg.hwnd && !IsWindowEnabled(child))
+            source = child;
+    }
+    if (source == hintSource_)
         return;
     Control* oldControl = Control::FromHandle(hintSource_);
-    Control* control = Control::FromHandle(msg.hwnd);
-    hintSource_ = msg.hwnd;
+    Control* control = Control::FromHandle(source);
+    hintSource_ = source;
     std::string oldHint = oldControl ? oldControl->Hint() : std::string();
     std::string hint = control ? control->Hint() : std::string();
-    if (hint != oldHint && showHint_ && OnHint)
+    if (hint == oldHint || !showHint_)
+        return;
+    if (OnHint)
         OnHint(hint);
+    if (control && !hint.empty() && HintFits && !HintFits(LongHint(hint)))
+        control->SetTooltipText(LongHint(hint));
 }
 
 void Application::Dispatch(MSG& msg) {

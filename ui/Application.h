@@ -28,6 +28,9 @@ class Application {
 
     // Hint handling: the long part of the hint of the control under the mouse goes to OnHint.
     std::function<void(const std::string&)> OnHint;
+    // Whether the long part of a hint shows whole where OnHint puts it; one that does not
+    // shows whole in the control's tooltip instead of the short part.
+    std::function<bool(const std::string&)> HintFits;
     // Both settings reach the tooltips that exist already, as well as later ones.
     void SetShowHint(bool show);
     bool ShowHint() const { return showHint_; }

@@ -12,10 +12,7 @@ void BrowseField::CreateField(const Place& place, DWORD editStyle) {
 
     edit_.Create(At(0, 0, place.w - kButtonWidth - 1, place.h), {}, editStyle);
     edit_.SetAnchors(kAnchorStretchX);
-    edit_.OnChange = [this] {
-        if (OnChange)
-            OnChange();
-    };
+    edit_.OnChange = [this] { FieldChanged(); };
     button_.Create(At(place.w - kButtonWidth, 0, kButtonWidth, place.h), "...");
     button_.SetAnchors(kAnchorTopRight);
     button_.OnClick = [this] { Browse(); };

@@ -29,6 +29,11 @@ class BrowseField : public Control, public Container {
 
   protected:
     void CreateField(const Place& place, DWORD editStyle);
+    // Every change of the field's text comes here first.
+    virtual void FieldChanged() {
+        if (OnChange)
+            OnChange();
+    }
     std::string Text() const { return edit_.Text(); }
     void SetTextOfField(const std::string& text) { edit_.SetText(text); }
 

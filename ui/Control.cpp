@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <unordered_map>
 
 namespace kelvra::ui {
@@ -182,6 +183,61 @@ void Control::SetHint(const std::string& hint) {
     SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
     if (!text.empty())
         SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+void Control::SetTooltipText(const std::string& text) {
+    HWND tip = parent_->Tooltip();
+    std::wstring wide = Widen(text);
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = parent_->Handle();
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = nullptr; // the query copies the text into a buffer given here
+    if (SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&ti)) == 0) {
+        ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        ti.lpszText = wide.data();
+        if (!wide.empty())
+            SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        return;
+    }
+    ti.lpszText = wide.data();
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+std::vector<std::string> DroppedFiles(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
+        if (!name.empty())
+            files.push_back(Narrow(name));
+    }
+    return files;
+}
+
+void Control::AcceptFiles(std::function<void(const std::vector<std::string>&)> onDrop) {
+    onDrop_ = std::move(onDrop);
+    SetWindowSubclass(hwnd_, &Control::DropProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    DragAcceptFiles(hwnd_, TRUE);
+}
+
+LRESULT CALLBACK Control::DropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                   DWORD_PTR self) {
+    if (msg == WM_DROPFILES) {
+        auto drop = reinterpret_cast<HDROP>(wp);
+        const std::vector<std::string> files = DroppedFiles(drop);
+        DragFinish(drop);
+        auto* control = reinterpret_cast<Control*>(self);
+        if (control->onDrop_ && !files.empty())
+            control->onDrop_(files);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(hwnd, &Control::DropProc, 0);
+    return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 void Control::SetBounds(int x, int y, int w, int h) {

@@ -1,9 +1,11 @@
 #pragma once
 // Non-owning wrappers over child windows: the parent window destroys them, the wrapper only
 // routes their notifications and offers one-line setters in the shape the forms need.
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <shellapi.h>
 
 namespace kelvra::ui {
 
@@ -53,6 +55,13 @@ class Control {
     void SetAnchors(Anchors anchors) { anchors_ = anchors; }
     // Moves the control; x, y, w, h in design pixels relative to its parent.
     void SetBounds(int x, int y, int w, int h);
+    // What the tooltip shows over the control for now, in place of the hint's short part
+    // (a list's entry under the mouse, a long hint whole).
+    void SetTooltipText(const std::string& text);
+
+    // Files dropped on the control from the desktop or a file manager go to the handler,
+    // by their full paths in the order given.
+    void AcceptFiles(std::function<void(const std::vector<std::string>&)> onDrop);
 
     // Routed from the parent's WM_COMMAND / WM_NOTIFY.
     virtual void OnCommand(WORD /*code*/) {}
@@ -71,6 +80,10 @@ class Control {
   private:
     friend class Container;
     void Relayout(int dx, int dy);
+    static LRESULT CALLBACK DropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                     DWORD_PTR self);
+
+    std::function<void(const std::vector<std::string>&)> onDrop_;
 
     HWND hwnd_ = nullptr;
     Container* parent_ = nullptr;
@@ -121,6 +134,8 @@ HWND FirstTabStop(HWND container);
 void SetTabOrder(const std::vector<HWND>& windows);
 // Moves the focus off a window that is going to be disabled or hidden.
 void ReleaseFocus(HWND hwnd);
+// The full paths of the files of a drop, in its order. Does not free the drop.
+std::vector<std::string> DroppedFiles(HDROP drop);
 
 // The UI font of the programs (MS Sans Serif 8 pt), shared by every window.
 HFONT DefaultFont();

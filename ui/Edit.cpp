@@ -1,5 +1,7 @@
 #include "Edit.h"
 
+#include "Messages.h"
+
 #include <commctrl.h>
 
 namespace kelvra::ui {
@@ -42,6 +44,49 @@ LRESULT CALLBACK Edit::NoClipboardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     }
     case WM_NCDESTROY:
         RemoveWindowSubclass(hwnd, &Edit::NoClipboardProc, 0);
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+void Edit::SetEntryHandlers(std::function<void()> onEnter, std::function<void()> onLeft) {
+    if (!onEnter_ && !onLeft_)
+        SetWindowSubclass(Handle(), &Edit::EntryProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    onEnter_ = std::move(onEnter);
+    onLeft_ = std::move(onLeft);
+}
+
+LRESULT CALLBACK Edit::EntryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                 DWORD_PTR self) {
+    switch (msg) {
+    case WM_KILLFOCUS:
+        PostMessageW(hwnd, kMsgFieldLeft, 0, 0);
+        break;
+    case kMsgFieldLeft:
+        // Back in the field already (a message box of Enter's handler closed): not left.
+        if (GetFocus() != hwnd)
+            if (auto* edit = reinterpret_cast<Edit*>(self); edit->onLeft_)
+                edit->onLeft_();
+        return 0;
+    case WM_GETDLGCODE:
+        // Keeps Enter from the dialog navigation, which would press the default button.
+        if (lp && reinterpret_cast<MSG*>(lp)->message == WM_KEYDOWN &&
+            reinterpret_cast<MSG*>(lp)->wParam == VK_RETURN)
+            return DefSubclassProc(hwnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+        break;
+    case WM_KEYDOWN:
+        if (wp == VK_RETURN) {
+            if (auto* edit = reinterpret_cast<Edit*>(self); edit->onEnter_)
+                edit->onEnter_();
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == L'\r')
+            return 0; // no beep
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &Edit::EntryProc, 0);
         break;
     }
     return DefSubclassProc(hwnd, msg, wp, lp);

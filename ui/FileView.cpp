@@ -57,9 +57,17 @@ std::vector<Pattern> PatternsOf(const std::string& mask) {
 }
 } // namespace
 
+bool MatchesMask(const std::string& name, const std::string& mask) {
+    const std::wstring wide = Widen(name), upper = Upper(wide);
+    for (const Pattern& pattern : PatternsOf(mask))
+        if (pattern.Matches(wide, upper))
+            return true;
+    return false;
+}
+
 void FileView::Create(const Place& place) {
     CreateChild(place, WC_LISTVIEWW, "",
-                WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                WS_VISIBLE | WS_TABSTOP | LVS_LIST | LVS_SHOWSELALWAYS |
                     LVS_OWNERDATA | LVS_SHAREIMAGELISTS,
                 WS_EX_CLIENTEDGE);
 }
@@ -150,10 +158,43 @@ int FileView::ItemIndex() const {
     return ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
 }
 
+void FileView::Refresh() {
+    // Coming back to the window must not cost the user the files picked before.
+    std::vector<std::string> picked;
+    for (int index : SelectedIndices())
+        picked.push_back(names_[index]);
+    Read();
+    quiet_ = true;
+    for (const std::string& name : picked) {
+        auto it = std::find(names_.begin(), names_.end(), name);
+        if (it != names_.end())
+            ListView_SetItemState(Handle(), static_cast<int>(it - names_.begin()), LVIS_SELECTED,
+                                  LVIS_SELECTED);
+    }
+    quiet_ = false;
+}
+
+std::vector<int> FileView::SelectedIndices() const {
+    std::vector<int> indices;
+    for (int i = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED); i >= 0;
+         i = ListView_GetNextItem(Handle(), i, LVNI_SELECTED))
+        indices.push_back(i);
+    return indices;
+}
+
+bool FileView::SelectName(const std::string& name) {
+    auto it = std::find(names_.begin(), names_.end(), name);
+    if (it == names_.end())
+        return false;
+    SetItemIndex(static_cast<int>(it - names_.begin()));
+    return true;
+}
+
 void FileView::SetItemIndex(int index) {
     if (index < -1 || index >= Count())
         index = -1;
-    if (index == ItemIndex())
+    const std::vector<int> selected = SelectedIndices();
+    if (selected.size() <= 1 && index == ItemIndex())
         return;
     quiet_ = true;
     ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -233,6 +274,14 @@ LRESULT FileView::OnNotify(NMHDR* header) {
     case NM_DBLCLK:
         if (OnDblClick)
             OnDblClick();
+        return 0;
+    case LVN_KEYDOWN:
+        if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_F5)
+            Refresh();
+        return 0;
+    case NM_SETFOCUS:
+        if (!folder_.empty())
+            Refresh();
         return 0;
     }
     return 0;

@@ -11,7 +11,8 @@ namespace kelvra::ui {
 
 // The files of one folder whose names match a mask ("*.img;*.mo"), by name, with the system's
 // icons. OnChange runs after every read of the folder (new folder, new mask, Update) and when
-// the selection moves to another item.
+// the selection moves to another item. Several items can be selected. The view reads its
+// folder again when it gets the focus and on F5, so that files saved there meanwhile show.
 class FileView : public Control {
   public:
     void Create(const Place& place);
@@ -29,19 +30,25 @@ class FileView : public Control {
     int Count() const { return static_cast<int>(names_.size()); }
     const std::string& Item(int index) const { return names_[index]; }
     const std::vector<std::string>& Items() const { return names_; }
-    // -1: nothing selected.
+    // -1: nothing selected; the first selected item otherwise.
     int ItemIndex() const;
+    // Ascending.
+    std::vector<int> SelectedIndices() const;
     void SetItemIndex(int index);
     void DeleteItem(int index) { DeleteItems({index}); }
     // Indices in ascending order; the selection is cleared.
     void DeleteItems(const std::vector<int>& indices);
     // The folder and the selected item joined by one backslash; empty without a selection.
     std::string FileName() const;
+    // Selects the file of that name alone; false when the view does not show it.
+    bool SelectName(const std::string& name);
 
     LRESULT OnNotify(NMHDR* header) override;
 
   private:
     void Read();
+    // Reads the folder again and keeps the files that were selected selected.
+    void Refresh();
     void Show();
     int IconOf(const std::wstring& name);
 
@@ -54,5 +61,7 @@ class FileView : public Control {
     void AttachImages();
 };
 
+// Whether a file name matches a mask of the views ("*.img;*.mo"), letter case aside.
+bool MatchesMask(const std::string& name, const std::string& mask);
 
 } // namespace kelvra::ui

@@ -1,9 +1,12 @@
 #include "ListBox.h"
 
+#include "Application.h"
 #include "Gdi.h"
+#include "common/PathText.h"
 #include "common/Unicode.h"
 
 #include <algorithm>
+#include <commctrl.h>
 
 namespace kelvra::ui {
 
@@ -12,11 +15,13 @@ void ListBox::Create(const Place& place) {
                 WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY |
                     LBS_NOINTEGRALHEIGHT,
                 WS_EX_CLIENTEDGE);
+    SetWindowSubclass(Handle(), &ListBox::MouseProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void ListBox::Add(const std::string& item) {
     items_.push_back(item);
-    const std::wstring wide = Widen(item);
+    // Long paths clipped at the list's edge all looked alike: the name tells them apart.
+    const std::wstring wide = Widen(FileNameOf(item));
     SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     // Long paths can be scrolled into view.
     SIZE size{};
@@ -34,6 +39,7 @@ void ListBox::Delete(int index) {
         return;
     items_.erase(items_.begin() + index);
     SendMessageW(Handle(), LB_DELETESTRING, index, 0);
+    pointed_ = -2; // the entries moved up: the next move sets the tip afresh
 }
 
 int ListBox::IndexOf(const std::string& item) const {
@@ -49,6 +55,32 @@ int ListBox::ItemIndex() const {
 
 void ListBox::SetItemIndex(int index) {
     SendMessageW(Handle(), LB_SETCURSEL, index, 0);
+}
+
+std::string ListBox::TipFor(int index) const {
+    return index >= 0 && index < Count() ? items_[index] : ShortHint(Hint());
+}
+
+void ListBox::PointedAt(int index) {
+    if (index == pointed_)
+        return;
+    pointed_ = index;
+    SetTooltipText(TipFor(index));
+}
+
+LRESULT CALLBACK ListBox::MouseProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR self) {
+    auto* list = reinterpret_cast<ListBox*>(self);
+    if (msg == WM_MOUSEMOVE) {
+        const LRESULT hit = SendMessageW(hwnd, LB_ITEMFROMPOINT, 0, lp);
+        // The high word says the point lies below the last entry.
+        list->PointedAt(HIWORD(hit) ? -1 : static_cast<int>(LOWORD(hit)));
+    } else if (msg == WM_MOUSELEAVE || msg == WM_NCMOUSEMOVE) {
+        list->PointedAt(-1);
+    } else if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, &ListBox::MouseProc, 0);
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 void ListBox::OnCommand(WORD code) {

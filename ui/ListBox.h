@@ -7,7 +7,8 @@
 
 namespace kelvra::ui {
 
-// A list of strings in the order they were added.
+// A list of file paths in the order they were added. Each entry shows by its file name; the
+// entry under the mouse shows whole in the tooltip, in place of the list's own hint.
 class ListBox : public Control {
   public:
     void Create(const Place& place);
@@ -24,8 +25,14 @@ class ListBox : public Control {
     int ItemIndex() const;
     void SetItemIndex(int index);
     void OnCommand(WORD code) override;
+    // What the tooltip shows over the entry at index (-1: over no entry).
+    std::string TipFor(int index) const;
 
   private:
+    static LRESULT CALLBACK MouseProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                      DWORD_PTR self);
+    void PointedAt(int index);
+    int pointed_ = -1;
     // Only the program changes the items; reading them back from the window is slow.
     std::vector<std::string> items_;
 };

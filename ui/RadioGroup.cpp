@@ -77,6 +77,11 @@ void RadioGroup::SetHint(const std::string& hint) {
         item->SetHint(hint);
 }
 
+void RadioGroup::SetItemHint(int index, const std::string& hint) {
+    if (index >= 0 && index < ItemCount())
+        items_[index]->SetHint(hint);
+}
+
 void RadioGroup::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Apply();

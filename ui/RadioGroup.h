@@ -24,6 +24,8 @@ class RadioGroup : public Control {
     int ItemCount() const { return static_cast<int>(items_.size()); }
     // The hint shows over the frame and every item.
     void SetHint(const std::string& hint) override;
+    // The hint of one item alone (why it is greyed, say).
+    void SetItemHint(int index, const std::string& hint);
 
     void SetEnabled(bool enabled) override;
     bool Enabled() const { return enabled_; }

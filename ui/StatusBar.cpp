@@ -1,5 +1,6 @@
 #include "StatusBar.h"
 
+#include "Gdi.h"
 #include "common/Unicode.h"
 
 #include <commctrl.h>
@@ -24,6 +25,18 @@ std::string StatusBar::SimpleText() const {
     SendMessageW(Handle(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(buf.data()));
     buf.resize(wcslen(buf.c_str()));
     return Narrow(buf);
+}
+
+bool StatusBar::Fits(const std::string& text) const {
+    const std::wstring wide = Widen(text);
+    WindowDc dc(Handle());
+    Selection font(dc.get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size);
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    // The bar's borders and the size grip take some of its width.
+    return size.cx <= r.right - r.left - Scale(24);
 }
 
 int StatusBar::HeightPixels() const {

@@ -14,6 +14,8 @@ class StatusBar : public Control {
         UpdateWindow(Handle());
     }
     std::string SimpleText() const;
+    // Whether the text shows whole in the bar at its present width.
+    bool Fits(const std::string& text) const;
     // Height in device pixels, as the bar sized itself.
     int HeightPixels() const;
 };

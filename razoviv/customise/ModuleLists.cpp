@@ -2,6 +2,7 @@
 // installed files for removal, the tabs, the masks, and hiding files that are listed.
 #include "razoviv/RazovivMainForm.h"
 #include "common/Files.h"
+#include "common/PathText.h"
 #include "razoviv/build/CreateIsoBatch.h"
 #include "razoviv/customise/CustomiseInternal.h"
 #include "common/SystemInfo.h"
@@ -21,14 +22,18 @@ ui::ListBox& ActiveList(AddModulesPage& page) {
     }
 }
 
-// Puts the view's selected file on the list, once; false when nothing was added.
+// Puts the view's selected files on the list, each once. False: none was moved.
 bool MoveToList(ui::FileView& view, ui::ListBox& list) {
-    const std::string path = view.FileName();
-    if (path.empty() || !PathExists(path) || list.IndexOf(path) >= 0)
-        return false;
-    list.Add(path);
-    view.DeleteItem(view.ItemIndex());
-    return true;
+    std::vector<int> moved;
+    for (int index : view.SelectedIndices()) {
+        const std::string path = JoinPath(view.Directory(), view.Item(index));
+        if (!PathExists(path) || list.IndexOf(path) >= 0)
+            continue;
+        list.Add(path);
+        moved.push_back(index);
+    }
+    view.DeleteItems(moved);
+    return !moved.empty();
 }
 
 void HideListed(ui::FileView& view, const std::vector<const std::vector<std::string>*>& lists) {
@@ -38,24 +43,44 @@ void HideListed(ui::FileView& view, const std::vector<const std::vector<std::str
 } // namespace
 
 void TMainForm::JvXPButtonAddClick() {
-    if (AddedNameRefused(*this, AddModules.JvFileListBox2.FileName()))
+    // Every file selected in the view, in its order.
+    ui::FileView& view = AddModules.JvFileListBox2;
+    std::vector<std::string> paths;
+    for (int index : view.SelectedIndices())
+        paths.push_back(JoinPath(view.Directory(), view.Item(index)));
+    AddFilesToList(ActiveList(AddModules), paths);
+}
+
+void TMainForm::AddFilesToList(ui::ListBox& list, const std::vector<std::string>& paths) {
+    std::vector<std::string> added;
+    for (const std::string& path : paths) {
+        if (AddedNameRefused(*this, path))
+            continue;
+        if (!PathExists(path) || list.IndexOf(path) >= 0)
+            continue;
+        list.Add(path);
+        added.push_back(path);
+    }
+    if (added.empty())
         return;
-    if (!MoveToList(AddModules.JvFileListBox2, ActiveList(AddModules)))
-        return;
+    JvFileListBox2Change(); // the view no longer shows them
     UpdateSizeGauge();
     // A file of a name the image's folder holds already takes its place in the new image.
     const char drive = SourceTreeDrive();
-    const std::vector<std::string>& added = ActiveList(AddModules).Items();
-    if (drive == '\0' || added.empty())
+    if (drive == '\0')
         return;
     static constexpr const char* kFolders[] = {"modules", "optional", "extra"};
-    const int tab = AddModules.JvPageControl1.TabIndex();
-    const std::string path = added.back();
-    const std::string name = path.substr(path.rfind('\\') + 1);
-    const std::string folder =
-        std::string(1, drive) + ":\\" + kFolders[tab >= 0 && tab < kAddTabCount ? tab : 0] + "\\";
-    if (std::optional<std::string> imageName = ImageFileNamed(folder + ImageNameOf(name)))
-        JvStatusBar1.SetSimpleText(ReplacesText(name, *imageName));
+    const ui::ListBox* lists[] = {&AddModules.JvListBoxModules, &AddModules.JvListBoxOptional,
+                                  &AddModules.JvListBoxExtra};
+    int tab = 0;
+    while (tab < kAddTabCount - 1 && lists[tab] != &list)
+        ++tab;
+    const std::string folder = std::string(1, drive) + ":\\" + kFolders[tab] + "\\";
+    for (const std::string& path : added) {
+        const std::string name = FileNameOf(path);
+        if (std::optional<std::string> imageName = ImageFileNamed(folder + ImageNameOf(name)))
+            JvStatusBar1.SetSimpleText(ReplacesText(name, *imageName));
+    }
 }
 
 void TMainForm::JvFileListBox2DblClick() {

@@ -30,6 +30,7 @@ struct Panes {
     ui::Label& listHeader;
     ui::Control& list;
     std::function<void()> listMoved;
+    ui::Edit* path = nullptr; // a row of its own above the folders and the view
 };
 
 int SharedWidth(int pageWidth) {
@@ -38,12 +39,17 @@ int SharedWidth(int pageWidth) {
 
 void LayOut(const Panes& p, PaneWidths& widths, int pageWidth, int bottom) {
     widths = FitPanes(widths, SharedWidth(pageWidth));
-    const int x = kMargin, fill = bottom - kTop - kRowHeight - kRowGap;
-    const int below = kTop + kRowHeight + kRowGap;
+    const int rows = p.path ? 2 : 1;
+    const int x = kMargin, fill = bottom - kTop - rows * (kRowHeight + kRowGap);
+    const int below = kTop + rows * (kRowHeight + kRowGap);
     // A combo box's height includes its drop-down list.
     p.drives.SetBounds(x, kTop, widths.column, kRowHeight + 200);
+    if (p.path)
+        p.path->SetBounds(x, kTop + kRowHeight + kRowGap, widths.left, kRowHeight);
     p.folders.SetBounds(x, below, widths.column, fill);
-    p.splitFolders.SetBounds(x + widths.column, kTop, kSplitterWidth, bottom - kTop);
+    // Below the path field, which spans both panes.
+    const int splitTop = p.path ? below : kTop;
+    p.splitFolders.SetBounds(x + widths.column, splitTop, kSplitterWidth, bottom - splitTop);
     const int viewX = x + widths.column + kSplitterWidth;
     const int viewWidth = widths.left - widths.column - kSplitterWidth;
     p.viewHeader.SetBounds(viewX, kTop, viewWidth, kRowHeight);
@@ -66,6 +72,8 @@ void CreatePanes(ui::WizardPage& page, const Panes& p, std::vector<UINT> driveTy
                  const std::string& upper, const std::string& lower) {
     // Real places come from LayOut; the controls are made in their tab order.
     p.drives.Create(page.At(0, 0, 50, kRowHeight), std::move(driveTypes));
+    if (p.path)
+        p.path->Create(page.At(0, 0, 50, kRowHeight));
     p.folders.Create(page.At(0, 0, 50, 50));
     p.folders.SetFileView(&p.view);
     p.splitFolders.Create(page.At(0, 0, kSplitterWidth, 50));
@@ -111,7 +119,8 @@ void TMainForm::CreateModulesPages() {
                     a.JvXPButtonOopsAdd,
                     a.Panel9,
                     a.JvPageControl1,
-                    [this] { AddModules.JvPageControl1.PlaceSheets(); }};
+                    [this] { AddModules.JvPageControl1.PlaceSheets(); },
+                    &a.EditFolderPath};
         CreatePanes(page, panes, {DRIVE_FIXED, DRIVE_REMOTE, DRIVE_CDROM},
                     AddTabAt(AddModulesPage::TabSheetModDir).header,
                     " Add to directory:", "&Add =>", "<= &Remove");
@@ -125,6 +134,9 @@ void TMainForm::CreateModulesPages() {
             // What the tab's folder means shows over its list, as over the tab itself.
             lists[i]->SetHint(AddTabAt(i).hint);
             a.JvPageControl1.SetSheet(i, *lists[i]);
+            lists[i]->AcceptFiles([this, list = lists[i]](const std::vector<std::string>& files) {
+                FilesDroppedOnList(*list, files);
+            });
         }
         const int footTop = pageBottom - kFootHeight;
         const int gaugeTop = footTop + (kFootHeight - kGaugeHeight) / 2;
@@ -137,6 +149,9 @@ void TMainForm::CreateModulesPages() {
         LMDProgressFill1MouseMove();
 
         a.JvDirectoryListBox2.SetHint("Current local directory");
+        a.EditFolderPath.SetHint("Type or paste a folder and press Enter");
+        a.EditFolderPath.SetEntryHandlers([this] { EditFolderPathTaken(false); },
+                                          [this] { EditFolderPathTaken(true); });
         a.JvFileListBox2.SetHint("Available modules in the current directory");
         a.JvFileListBox2.SetMask(std::string(kStartMask));
         a.JvXPButtonAdd.SetHint(AddTabAt(AddModulesPage::TabSheetModDir).addHint);
@@ -153,6 +168,7 @@ void TMainForm::CreateModulesPages() {
         // The drive list names the drive of the folder shown, wherever the folder came from.
         a.JvDirectoryListBox2.OnChange = [this] {
             AddModules.JvDriveCombo2.SetDrive(AddModules.JvDirectoryListBox2.Drive());
+            ShowFolderInPathField();
         };
         a.JvFileListBox2.OnChange = [this] { JvFileListBox2Change(); };
         a.JvFileListBox2.OnDblClick = [this] { JvFileListBox2DblClick(); };

@@ -3,6 +3,7 @@
 #include "razoviv/customise/ModulesRules.h"
 #include "ui/Button.h"
 #include "ui/DriveCombo.h"
+#include "ui/Edit.h"
 #include "ui/FileView.h"
 #include "ui/FolderTree.h"
 #include "ui/Gauge.h"
@@ -18,6 +19,7 @@ struct AddModulesPage {
     enum { TabSheetModDir = 0, TabSheetOptDir = 1, TabSheetExtraDir = 2 };
 
     ui::DriveCombo JvDriveCombo2;
+    ui::Edit EditFolderPath; // ours: the folder of the local browser, typed or pasted
     ui::FolderTree JvDirectoryListBox2;
     ui::Splitter SplitterFolders; // between the folder column and the file view
     ui::Label Panel8;

@@ -8,6 +8,7 @@
 #include "common/SystemError.h"
 #include "common/Unicode.h"
 #include "razoviv/shell/StartupRules.h"
+#include "razoviv/source/SourceTypeRules.h"
 #include "common/SystemInfo.h"
 #include "ui/Application.h"
 #include "ui/Prompt.h"
@@ -79,6 +80,7 @@ void TMainForm::FormCreate() {
     app.SetShowHint(false);
     app.SetShowHint(true);
     app.OnHint = [this](const std::string& hint) { ShowHintInStatusBar(hint); };
+    app.HintFits = [this](const std::string& text) { return JvStatusBar1.Fits(text); };
     app.SetHintHidePause(1000);
 
     HasCdrecord = PathExists(programFolder_ + "cdrecord.exe");
@@ -136,8 +138,17 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     Source.JvRadioGroupMode.SetEnabled(enable);
     if (!enable)
         return;
-    Source.JvRadioGroupMode.SetItemEnabled(1, FileDiskOffered());
-    Source.JvRadioGroupMode.SetItemEnabled(2, PathExists(DaemonToolsExe));
+    const std::string driver = FileDiskDriverFor(sysinfo::SystemFolder());
+    MountTools tools;
+    tools.fileDiskExe = PathExists(programFolder_ + "FileDisk.exe");
+    tools.fileDiskDriver = PathExists(driver);
+    tools.daemonTools = PathExists(DaemonToolsExe);
+    Source.JvRadioGroupMode.SetItemEnabled(1, tools.fileDiskExe && tools.fileDiskDriver);
+    Source.JvRadioGroupMode.SetItemEnabled(2, tools.daemonTools);
+    // A greyed type says what it lacks; without any, the line under the group says it too.
+    Source.JvRadioGroupMode.SetItemHint(1, FileDiskMissingHint(tools, programFolder_, driver));
+    Source.JvRadioGroupMode.SetItemHint(2, DaemonToolsMissingHint(tools, DaemonToolsExe));
+    Source.LabelMountTools.SetText(NoMountToolLine(tools));
 }
 
 bool TMainForm::FileDiskOffered() const {

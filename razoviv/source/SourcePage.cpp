@@ -11,9 +11,10 @@ void TMainForm::CreateSourcePage() {
                               "Source type:", {"&CD-ROM", "&ISO-Default", "ISO-&Daemon tools"});
     s.JvRadioGroupMode.SetItemIndex(0);
     s.JvRadioGroupMode.OnClick = [this] { JvRadioGroupModeClick(); };
-    s.JvGroupBox12.Create(page.At(kPageLeft, 148, kPageInnerWidth, 57), "Select CD/DVD d&rive:");
+    s.LabelMountTools.Create(page.At(kPageLeft + 8, 139, kPageInnerWidth - 8, 14), "");
+    s.JvGroupBox12.Create(page.At(kPageLeft, 155, kPageInnerWidth, 57), "Select CD/DVD d&rive:");
     s.JvDriveComboCDROM.Create(s.JvGroupBox12.At(16, 22, 145, 21), {DRIVE_CDROM});
-    s.JvGroupBox1.Create(page.At(kPageLeft, 216, kPageInnerWidth, 57),
+    s.JvGroupBox1.Create(page.At(kPageLeft, 220, kPageInnerWidth, 57),
                          "Select an Vrel ISO ima&ge:");
     s.JvFilenameEditISOFilename.Create(s.JvGroupBox1.At(16, 22, 449, 21),
                                        "Vrel ISO Image files (*.iso)|*.iso");

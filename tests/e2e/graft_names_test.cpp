@@ -110,8 +110,7 @@ TEST(GraftNamesEndToEnd, ModulesNamedWithEqualsSignsStandInTheNewImageUnderTheir
         ASSERT_TRUE(add.Click());
         ASSERT_TRUE(WaitFor([&] { return ListCount(modules) == added; })) << added;
     }
-    EXPECT_EQ(ListItems(modules),
-              (std::vector<std::string>{images + "n=;,.mo", images + "x=y.mo"}));
+    EXPECT_EQ(ListItems(modules), (std::vector<std::string>{"n=;,.mo", "x=y.mo"}));
     EXPECT_TRUE(app.Dialogs().empty());
 
     // The long name: refused, with the reason, and not listed.

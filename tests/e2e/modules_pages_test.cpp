@@ -177,7 +177,8 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
         modulesItems = ListItems(modules);
         return modulesItems.size() == 1;
     }));
-    EXPECT_EQ(modulesItems[0], mine.path + "\\kde.mo");
+    // By name; the whole path shows in the tooltip.
+    EXPECT_EQ(modulesItems[0], "kde.mo");
     EXPECT_EQ(FileViewCount(view), 1);
 
     // /extra shows every file that is not listed; notes.txt goes there.
@@ -196,7 +197,7 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
         extraItems = ListItems(extra);
         return extraItems.size() == 1;
     }));
-    EXPECT_EQ(extraItems[0], mine.path + "\\notes.txt");
+    EXPECT_EQ(extraItems[0], "notes.txt");
     EXPECT_TRUE(Screenshot(main, "modules-add.png"));
 
     // Taken back: the file shows again.
@@ -219,7 +220,7 @@ TEST(ModulesPagesEndToEnd, FromAVrelDiscThroughAddingAndRemovingModules) {
         removalItems = ListItems(removal);
         return removalItems.size() == 1;
     }));
-    EXPECT_EQ(removalItems[0], root + "Modules\\games.mo");
+    EXPECT_EQ(removalItems[0], "games.mo");
     EXPECT_EQ(FileViewCount(installed), 1);
     EXPECT_TRUE(Screenshot(main, "modules-remove.png"));
 

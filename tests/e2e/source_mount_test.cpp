@@ -285,8 +285,11 @@ TEST_F(SourceEndToEnd, TheCdTypeOffersADriveMappedAsACdDriveWithTheSampleTree) {
 
     Window main = StartOnSourcePage();
     ASSERT_TRUE(main);
-    EXPECT_TRUE(main.Find("Button", "CD-ROM").Checked());
-    EXPECT_FALSE(main.Find("Button", "Mount").Enabled());
+    // With FileDisk in the prefix the wizard starts on an image; the disc is one click away.
+    EXPECT_TRUE(main.Find("Button", "ISO-Default").Checked());
+    ASSERT_TRUE(main.Find("Button", "CD-ROM").Click());
+    ASSERT_TRUE(WaitFor([&] { return main.Find("Button", "CD-ROM").Checked(); }));
+    EXPECT_TRUE(WaitFor([&] { return !main.Find("Button", "Mount").Enabled(); }));
     Window drives = main.Find("ComboBox", 0);
     std::string offered;
     for (const std::string& item : drives.Items())

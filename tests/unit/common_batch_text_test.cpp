@@ -54,5 +54,22 @@ TEST(PathText, JoinPathPutsOneBackslashBetween) {
         EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
 }
 
+TEST(PathText, TypedPathLosesTheBlanksAndQuotesAroundIt) {
+    const struct {
+        const char* typed;
+        const char* path;
+    } cases[] = {
+        {R"(C:\Mods)", R"(C:\Mods)"},
+        {"  C:\\My Mods \t\r\n", R"(C:\My Mods)"},
+        {R"( "C:\My Mods & 100%" )", R"(C:\My Mods & 100%)"},
+        {R"("C:\a"b")", R"(C:\a"b)"}, // only the pair around the whole path goes
+        {R"(")", R"(")"},
+        {R"("")", ""},
+        {" \t ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedPath(c.typed), c.path) << c.typed;
+}
+
 } // namespace
 } // namespace kelvra

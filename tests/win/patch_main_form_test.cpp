@@ -9,6 +9,7 @@
 #include "patch/PatchMainForm.h"
 #include "patch/PatchNaming.h"
 #include "support/Keys.h"
+#include "support/Drop.h"
 #include "support/Pump.h"
 #include "support/TestPrompter.h"
 #include "ui/Application.h"
@@ -194,10 +195,74 @@ TEST_F(PatchFormTest, ADiffFileForAnotherImageIsRefusedAndTheFieldEmptied) {
     }
 }
 
+// Typed, pasted or dropped names pass the checks the open dialog makes (an existing file of
+// the field's filter) and then the diff file's own check; a refused name is not taken.
+TEST_F(PatchFormTest, TypedAndDroppedNamesAreCheckedLikeTheDialogsChoice) {
+    test::TempFolder folder;
+    const std::string dir = folder.path();
+    for (const char* name : {"vrel-5.0.6.iso", "vrel-5.0.6-to-5.0.7.bsdiff", "notes.txt",
+                             "other-1.0-to-1.1.bsdiff"})
+        test::WriteBytes(dir + name, "x");
+    enum How { Enter, Drop };
+    struct Case {
+        ui::FileNameEdit* field;
+        How how;
+        std::string text;
+        std::string taken;   // the field's name afterwards
+        std::string message; // empty: none
+    };
+    ui::FileNameEdit* old = &form->JvFilenameOld;
+    ui::FileNameEdit* diff = &form->JvFilenamePatch;
+    const Case cases[] = {
+        {old, Enter, dir + "missing.iso", "", "The file " + dir + "missing.iso does not exist."},
+        {old, Drop, dir + "notes.txt", "",
+         "The file " + dir + "notes.txt is not one of the Vrel ISO image file (*.ISO)."},
+        {old, Drop, folder.path().substr(0, dir.size() - 1), "",
+         dir.substr(0, dir.size() - 1) + " is a folder, not a file."},
+        // Pasted with blanks and quotes around it.
+        {old, Enter, "  \"" + dir + "vrel-5.0.6.iso\" ", dir + "vrel-5.0.6.iso", ""},
+        {diff, Enter, dir + "vrel-5.0.6.iso", "",
+         "The file " + dir + "vrel-5.0.6.iso is not one of the Vrel diff files (*.bsdiff)."},
+        {diff, Enter, dir + "other-1.0-to-1.1.bsdiff", "",
+         "This patch file doesn't seems to be for " + dir + "vrel-5.0.6.iso"},
+        {diff, Drop, dir + "vrel-5.0.6-to-5.0.7.bsdiff", dir + "vrel-5.0.6-to-5.0.7.bsdiff", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompts.messages.clear();
+        if (c.how == Enter) {
+            c.field->Field().SetText(c.text);
+            SendMessageW(c.field->Field().Handle(), WM_KEYDOWN, VK_RETURN, 0);
+        } else {
+            test::DropFiles(c.field->Field().Handle(), {c.text});
+        }
+        EXPECT_EQ(c.field->FileName(), c.taken);
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(prompts.messages[0].text, c.message);
+            EXPECT_EQ(prompts.messages[0].caption, "Kelvra Patch");
+            EXPECT_EQ(prompts.messages[0].flags, UINT(MB_OK | MB_ICONERROR));
+        }
+    }
+    EXPECT_EQ(form->JvFilenameNew.FileName(), dir + "vrel-5.0.7.iso");
+    EXPECT_TRUE(PatchEnabled());
+
+    // Keys alone take nothing: half a name is no choice and brings no message.
+    form->JvFilenameOld.Field().SetText(dir + "vrel");
+    EXPECT_EQ(form->JvFilenameOld.FileName(), dir + "vrel-5.0.6.iso");
+    EXPECT_TRUE(PatchEnabled());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(PatchFormTest, BrowseButtonsAskWithTheFieldsFilterAndFolder) {
-    // Typing is refused: names come from the dialog.
-    for (ui::FileNameEdit* f : {&form->JvFilenameOld, &form->JvFilenamePatch, &form->JvFilenameNew})
-        EXPECT_TRUE(GetWindowLongW(f->Field().Handle(), GWL_STYLE) & ES_READONLY);
+    // The inputs take typed names too; the result's name comes from its dialog or is derived.
+    const std::pair<ui::FileNameEdit*, bool> readOnly[] = {
+        {&form->JvFilenameOld, false}, {&form->JvFilenamePatch, false}, {&form->JvFilenameNew, true}};
+    for (const auto& [field, expected] : readOnly)
+        EXPECT_EQ((GetWindowLongW(field->Field().Handle(), GWL_STYLE) & ES_READONLY) != 0,
+                  expected);
 
     prompts.fileAnswers = {std::string(R"(C:\Images\vrel-5.0.6.iso)"), std::nullopt,
                            std::string(R"(C:\Images\vrel-5.0.6-to-5.0.7.bsdiff)")};

@@ -6,6 +6,7 @@
 #include "razoviv/customise/ModulesRules.h"
 #include "razoviv/usb/StickEntryRules.h"
 #include "common/SystemInfo.h"
+#include "support/Drop.h"
 #include "support/Pump.h"
 
 #include <gtest/gtest.h>
@@ -540,6 +541,184 @@ TEST(ModulesPages, SplittersResizeThePanesWithinTheirLimits) {
     const int list = DesignWidth(r.JvListBox1);
     Drag(r.SplitterPanes, -30);
     EXPECT_EQ(DesignWidth(r.JvListBox1), list + 30);
+}
+
+// ---- quicker picking: drops, several files at once, the path field, the view's refresh
+
+TEST(ModulesPicking, FilesDroppedOnAListAreAddedUnderTheRulesOfAdd) {
+    OnModulePages p;
+    auto& a = p.add();
+    const std::string dropped = p.local.path() + "dropped";
+    MakeFolder(dropped);
+    MakeFolder(dropped + "\\folder.mo");
+    const std::string longName = std::string(70, 'x') + ".mo";
+    for (const std::string& name :
+         {std::string("caf\xC3\xA9.mo"), std::string("a&b.mo"), std::string("100%.mo"),
+          std::string("notes.txt"), longName})
+        MakeFile(dropped + "\\" + name, 1 * MiB);
+    const struct {
+        std::string path;
+        bool added;
+    } entries[] = {
+        {dropped + "\\caf\xC3\xA9.mo", true},
+        {dropped + "\\a&b.mo", true},
+        {dropped + "\\100%.mo", true},
+        {p.Local("a.mo"), true}, // from the folder on view: it leaves the view
+        {dropped + "\\a&b.mo", false},    // twice in one drop
+        {dropped + "\\notes.txt", false}, // not a module
+        {dropped + "\\folder.mo", false}, // a folder
+        {dropped + "\\gone.mo", false},   // not there
+        {dropped + "\\" + longName, false}, // a name the image cannot hold: told
+    };
+    std::vector<std::string> paths, expected;
+    for (const auto& e : entries) {
+        paths.push_back(e.path);
+        if (e.added)
+            expected.push_back(e.path);
+    }
+    test::DropFiles(a.JvListBoxModules.Handle(), paths);
+
+    EXPECT_EQ(a.JvListBoxModules.Items(), expected);
+    EXPECT_EQ(Items(a.JvFileListBox2), (std::vector<std::string>{"b.mo"}));
+    EXPECT_EQ(p.Gauge(), 304);
+    ASSERT_EQ(p.s.prompts.messages.size(), 1u);
+    EXPECT_NE(p.s.prompts.messages[0].text.find(longName), std::string::npos);
+    EXPECT_EQ(p.form().JvStatusBar1.SimpleText(),
+              "Not added, not a file of *.mo: notes.txt, folder.mo, gone.mo");
+
+    // The list shows names; the whole path stays the entry, for the build and the project.
+    wchar_t shown[64] = {};
+    SendMessageW(a.JvListBoxModules.Handle(), LB_GETTEXT, 0, reinterpret_cast<LPARAM>(shown));
+    EXPECT_EQ(Narrow(shown), "caf\xC3\xA9.mo");
+    EXPECT_EQ(a.JvListBoxModules.TipFor(1), dropped + "\\a&b.mo");
+
+    // Dropped again: all of them are listed already; the gauge stays.
+    p.s.prompts.messages.clear();
+    test::DropFiles(a.JvListBoxModules.Handle(), {dropped + "\\100%.mo", p.Local("a.mo")});
+    EXPECT_EQ(a.JvListBoxModules.Items(), expected);
+    EXPECT_EQ(p.Gauge(), 304);
+    EXPECT_TRUE(p.s.prompts.messages.empty());
+
+    // /extra takes any file.
+    p.ChooseTab(razoviv::AddModulesPage::TabSheetExtraDir);
+    test::DropFiles(a.JvListBoxExtra.Handle(), {dropped + "\\notes.txt"});
+    EXPECT_EQ(a.JvListBoxExtra.Items(), (std::vector<std::string>{dropped + "\\notes.txt"}));
+}
+
+TEST(ModulesPicking, SeveralSelectedFilesAreAddedAtOnce) {
+    OnModulePages p;
+    auto& a = p.add();
+    p.Select(a.JvFileListBox2, "b.mo");
+    p.Select(a.JvFileListBox2, "a.mo");
+    p.Click(a.JvXPButtonAdd);
+    EXPECT_EQ(a.JvListBoxModules.Items(),
+              (std::vector<std::string>{p.Local("a.mo"), p.Local("b.mo")}));
+    EXPECT_TRUE(Items(a.JvFileListBox2).empty());
+    EXPECT_EQ(p.Gauge(), 303);
+
+    // Marking for removal takes every selected file too, in the view's order.
+    auto& r = p.remove();
+    p.Select(r.JvFileListBox1, "office.mo");
+    p.Select(r.JvFileListBox1, "games.mo");
+    p.Click(r.JvXPButtonRemove);
+    const std::string modules = std::string(1, p.form().MountDrive) + ":\\Modules\\";
+    EXPECT_EQ(r.JvListBox1.Items(),
+              (std::vector<std::string>{modules + "games.mo", modules + "office.mo"}));
+    EXPECT_TRUE(Items(r.JvFileListBox1).empty());
+}
+
+TEST(ModulesPicking, ThePathFieldGoesToATypedOrPastedFolder) {
+    OnModulePages p;
+    auto& a = p.add();
+    HWND field = a.EditFolderPath.Handle();
+    EXPECT_EQ(a.EditFolderPath.Text(), p.images);
+    const std::string sub = p.local.path() + "sub";
+    MakeFolder(sub);
+    MakeFolder(p.Local("inner"));
+    enum How { Enter, Paste, Leave };
+    const struct {
+        How how;
+        std::string text;
+        std::string folder;   // of the tree afterwards
+        const char* selected; // in the view afterwards; nullptr: nothing
+        bool told;
+    } cases[] = {
+        {Enter, sub, sub, nullptr, false},
+        {Paste, "  \"" + p.images + "\"  ", p.images, nullptr, false},
+        {Leave, sub + "\\", sub, nullptr, false},
+        // A file's path: its folder, with the file picked.
+        {Enter, p.Local("b.mo"), p.images, "b.mo", false},
+        // A bare name: the folder of that name in the folder shown.
+        {Enter, "inner", p.Local("inner"), nullptr, false},
+        // Told; the view is left as it was.
+        {Enter, p.local.path() + "nowhere", p.Local("inner"), nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        p.s.prompts.messages.clear();
+        if (c.how == Paste) {
+            a.EditFolderPath.SetText("");
+            ASSERT_TRUE(OpenClipboard(nullptr));
+            EmptyClipboard();
+            const std::wstring wide = Widen(c.text);
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+            memcpy(GlobalLock(memory), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+            SendMessageW(field, WM_PASTE, 0, 0);
+            EXPECT_EQ(a.EditFolderPath.Text(), c.text);
+        } else {
+            a.EditFolderPath.SetText(c.text);
+        }
+        if (c.how == Leave) {
+            SetFocus(field);
+            SetFocus(a.JvFileListBox2.Handle());
+            test::PumpUntil([&] { return a.JvDirectoryListBox2.Directory() == c.folder; }, 5000);
+        } else {
+            SendMessageW(field, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        EXPECT_EQ(a.JvDirectoryListBox2.Directory(), c.folder);
+        EXPECT_EQ(a.JvFileListBox2.Directory(), c.folder);
+        const int index = a.JvFileListBox2.ItemIndex();
+        EXPECT_EQ(index >= 0 ? a.JvFileListBox2.Item(index) : std::string(),
+                  c.selected ? c.selected : "");
+        if (c.told) {
+            ASSERT_EQ(p.s.prompts.messages.size(), 1u);
+            EXPECT_EQ(p.s.prompts.messages[0].text,
+                      "The folder " + c.text +
+                          " does not exist.\r\nType or paste the path of an existing folder.");
+            EXPECT_EQ(p.s.prompts.messages[0].caption, "Kelvra creator");
+            // The typed path stays for the user to mend, the focus with it.
+            EXPECT_EQ(a.EditFolderPath.Text(), c.text);
+            EXPECT_EQ(GetFocus(), field);
+        } else {
+            EXPECT_TRUE(p.s.prompts.messages.empty());
+            EXPECT_EQ(a.EditFolderPath.Text(), c.folder);
+        }
+    }
+}
+
+TEST(ModulesPicking, TheViewShowsFilesSavedSinceItWasReadAfterF5OrWhenFocused) {
+    OnModulePages p;
+    auto& a = p.add();
+    ui::FileView& view = a.JvFileListBox2;
+    p.Select(view, "a.mo");
+    p.Click(a.JvXPButtonAdd);
+    MakeFile(p.Local("late.mo"));
+    EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo"}));
+    p.Select(view, "b.mo");
+    SendMessageW(view.Handle(), WM_KEYDOWN, VK_F5, 0);
+    // The listed file stays hidden, the picked one stays picked.
+    EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo"}));
+    EXPECT_EQ(view.SelectedIndices(), (std::vector<int>{0}));
+
+    MakeFile(p.Local("later.mo"));
+    SetFocus(a.EditFolderPath.Handle());
+    EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo"}));
+    SetFocus(view.Handle());
+    EXPECT_EQ(Items(view), (std::vector<std::string>{"b.mo", "late.mo", "later.mo"}));
+    EXPECT_EQ(view.SelectedIndices(), (std::vector<int>{0}));
 }
 
 } // namespace

@@ -252,6 +252,10 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
         bool driver, daemon;
         // expected
         bool burnAndBoot, stick, isoDefault, isoDaemon, cdEdition;
+        // the type chosen at start, and what the greyed image types say
+        int startItem;
+        const char* fileDiskHint;
+        bool noToolLine;
     };
     const Case cases[] = {
         {{"cdrecord.exe", "syslinux.exe", "FileDisk.exe"},
@@ -261,8 +265,11 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
          true,
          true,
          true,
+         false,
+         1,
+         "",
          false},
-        {{"cdrecord.exe", "FileDisk.exe"}, true, false, true, false, true, false, false},
+        {{"cdrecord.exe", "FileDisk.exe"}, true, false, true, false, true, false, false, 1, "", false},
         {{"cdrecord.exe", "syslinux.exe", "FileDisk.exe"},
          false,
          false,
@@ -270,10 +277,33 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
          true,
          false,
          false,
+         true,
+         0,
+         "Greyed: needs the FileDisk driver C:\\windows\\system32\\Drivers\\Filedisk.sys",
          true},
-        {{"cdrecord.exe", "syslinux.exe"}, true, true, true, true, false, true, true},
-        {{"syslinux.exe", "FileDisk.exe"}, true, false, false, true, true, false, true},
-        {{}, false, false, false, false, false, false, true},
+        {{"cdrecord.exe", "syslinux.exe"},
+         true,
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         0,
+         "Greyed: needs FileDisk.exe in ",
+         false},
+        {{"syslinux.exe", "FileDisk.exe"}, true, false, false, true, true, false, true, 1, "", false},
+        {{},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         0,
+         "Greyed: needs FileDisk.exe in ",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << testing::PrintToString(c.tools) << " driver " << c.driver
@@ -308,6 +338,23 @@ TEST(RazovivStartup, OptionalToolsDecidePagesSourceChoicesAndCaption) {
         EXPECT_EQ(IsWindowEnabled(mode.ItemHandle(1)) != FALSE, c.isoDefault);
         EXPECT_EQ(mode.ItemEnabled(2), c.isoDaemon);
         EXPECT_EQ(IsWindowEnabled(mode.ItemHandle(2)) != FALSE, c.isoDaemon);
+        // An image, where one can be mounted; the disc otherwise.
+        EXPECT_EQ(mode.ItemIndex(), c.startItem);
+        EXPECT_EQ(f.SourceMode, c.startItem == 1 ? smFileDisk : smCdRom);
+        // A greyed type says what to install, over its own button.
+        const std::string fileDiskHint =
+            ui::Control::FromHandle(mode.ItemHandle(1))->Hint();
+        if (*c.fileDiskHint == '\0')
+            EXPECT_EQ(fileDiskHint, "");
+        else
+            EXPECT_EQ(fileDiskHint.rfind(c.fileDiskHint, 0), 0u) << fileDiskHint;
+        EXPECT_EQ(ui::Control::FromHandle(mode.ItemHandle(2))->Hint(),
+                  c.isoDaemon ? "" : std::string("Greyed: needs Daemon Tools installed (") +
+                                         kDaemonTools + ")");
+        EXPECT_EQ(f.Source.LabelMountTools.Text(),
+                  c.noToolLine ? "No ISO mounting tool found: install FileDisk or Daemon Tools "
+                                 "to use an ISO image."
+                               : "");
 
         const std::string caption = "Kelvra Razoviv - by the Kelvra team - version 1.4.1";
         EXPECT_EQ(f.Caption(), c.cdEdition ? caption + " CD-edition" : caption);

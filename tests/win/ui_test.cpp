@@ -8,12 +8,19 @@
 #include "ui/FolderEdit.h"
 #include "ui/Form.h"
 #include "ui/RadioGroup.h"
+#include "ui/StatusBar.h"
+#include "ui/Button.h"
+#include "support/Drop.h"
+#include "ui/ListBox.h"
+#include <commctrl.h>
 #include "ui/Timer.h"
 #include "ui/WorkerThread.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace kelvra;
 
@@ -140,6 +147,100 @@ TEST(UiHints, LongPartAfterTheBar) {
     EXPECT_EQ(ui::ShortHint("short|long text"), "short");
     EXPECT_EQ(ui::LongHint("no bar"), "no bar");
     EXPECT_EQ(ui::LongHint(""), "");
+}
+
+// What the container's tooltip shows over a control now.
+std::string TooltipOver(ui::Container& parent, const ui::Control& control) {
+    wchar_t text[1024] = {};
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = parent.Handle();
+    ti.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+    ti.lpszText = text;
+    SendMessageW(parent.Tooltip(), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&ti));
+    return Narrow(text);
+}
+
+// The mouse over a point of a window, as the message loop sees it.
+void MouseAt(HWND window, int x, int y) {
+    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    ui::Application::Instance().ProcessMessages();
+}
+
+TEST(UiHints, AHintTooLongForTheStatusBarShowsWholeInTheTooltipAndGreyedControlsHintToo) {
+    Host host;
+    ui::Application& app = ui::Application::Instance();
+    ui::StatusBar bar;
+    bar.Create(&host);
+    std::string shown;
+    app.OnHint = [&](const std::string& hint) {
+        shown = ui::LongHint(hint);
+        bar.SetSimpleText(shown);
+    };
+    app.HintFits = [&](const std::string& text) { return bar.Fits(text); };
+    const std::string longPart(200, 'w');
+    struct Case {
+        std::string hint, tooltip;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Mount|Mount the image", "Mount", true},
+        {"Long|" + longPart, longPart, true},
+        {"Greyed: needs a tool", "Greyed: needs a tool", false},
+    };
+    std::vector<std::unique_ptr<ui::Button>> buttons;
+    int y = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        auto& button = *buttons.emplace_back(std::make_unique<ui::Button>());
+        button.Create(host.At(10, y, 80, 20), "b");
+        button.SetHint(c.hint);
+        button.SetEnabled(c.enabled);
+        // A greyed control gets no mouse messages: its parent does, at the control's place.
+        if (c.enabled)
+            MouseAt(button.Handle(), 2, 2);
+        else
+            MouseAt(host.Handle(), ui::Scale(12), ui::Scale(y + 2));
+        EXPECT_EQ(shown, ui::LongHint(c.hint));
+        EXPECT_EQ(TooltipOver(host, button), c.tooltip);
+        MouseAt(host.Handle(), ui::Scale(250), ui::Scale(150)); // off every control
+        y += 30;
+    }
+    app.OnHint = nullptr;
+    app.HintFits = nullptr;
+}
+
+TEST(UiListBox, ShowsNamesKeepsPathsTellsTheWholePathUnderTheMouseAndTakesDrops) {
+    Host host;
+    ui::ListBox list;
+    list.Create(host.At(10, 10, 200, 100));
+    list.SetHint("Files of the list");
+    std::vector<std::string> dropped;
+    list.AcceptFiles([&](const std::vector<std::string>& files) { dropped = files; });
+    const std::vector<std::string> paths = {"C:\\Mods & more\\kde.mo", "D:\\root.mo",
+                                            "C:\\caf\xC3\xA9\\100%.mo"};
+    for (const std::string& p : paths)
+        list.Add(p);
+    EXPECT_EQ(list.Items(), paths);
+    const char* const names[] = {"kde.mo", "root.mo", "100%.mo"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        wchar_t text[256] = {};
+        SendMessageW(list.Handle(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(Narrow(text), names[i]);
+        RECT r{};
+        SendMessageW(list.Handle(), LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+        SendMessageW(list.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(r.left + 2, r.top + 2));
+        EXPECT_EQ(TooltipOver(host, list), paths[i]);
+    }
+    // Below the last entry: the list's own hint again.
+    RECT client{};
+    GetClientRect(list.Handle(), &client);
+    SendMessageW(list.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, client.bottom - 2));
+    EXPECT_EQ(TooltipOver(host, list), "Files of the list");
+
+    test::DropFiles(list.Handle(), paths);
+    EXPECT_EQ(dropped, paths);
 }
 
 TEST(UiWorker, RunsOffTheUiThreadFinishesOnItAndRefusesASecondStart) {
