@@ -4,7 +4,9 @@
 #include "common/Workspace.h"
 
 #include <optional>
+#include <shellapi.h>
 #include <shlobj.h>
+#include <stdlib.h>
 #include <windows.h>
 
 namespace kelvra::sysinfo {
@@ -74,6 +76,20 @@ std::string TemporaryFolder() {
 
 std::string WorkspaceFolder() {
     return WorkspaceFolderFor(TemporaryFolder(), SystemFolder());
+}
+
+std::vector<std::string> ProgramArguments() {
+    // Most starts have no arguments; the shell, which splits them, is then not loaded before
+    // the first window shows.
+    if (__argc <= 1)
+        return {};
+    std::vector<std::string> arguments;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; argv && i < argc; ++i)
+        arguments.push_back(Narrow(argv[i]));
+    LocalFree(argv);
+    return arguments;
 }
 
 std::string ProgramPath() {

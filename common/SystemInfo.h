@@ -4,6 +4,7 @@
 // trailing backslash, as the system reports them.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelvra::sysinfo {
 
@@ -21,6 +22,8 @@ std::string TemporaryFolder();
 std::string WorkspaceFolder();
 // Full path of the running executable.
 std::string ProgramPath();
+// The command line's arguments after the program's name, split as the shell splits them.
+std::vector<std::string> ProgramArguments();
 
 // Bit n set: drive letter 'A' + n is in use.
 std::uint32_t DrivesInUse();

@@ -7,19 +7,13 @@
 #include "common/VersionSwitch.h"
 #include "ui/Application.h"
 
-#include <shellapi.h>
 #include <string>
 #include <vector>
 #include <windows.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace kelvra;
-    std::vector<std::string> arguments;
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    for (int i = 1; argv && i < argc; ++i)
-        arguments.push_back(Narrow(argv[i]));
-    LocalFree(argv);
+    const std::vector<std::string> arguments = sysinfo::ProgramArguments();
     if (IsVersionSwitch(arguments)) {
         WriteToStarter(VersionLine(patch::kApplicationTitle, patch::kVersion));
         return 0;

@@ -37,6 +37,7 @@ void TMainForm::EnsurePages() {
     pagesMade_ = true;
     if (Handle())
         KillTimer(Handle(), kLaterPagesTimer);
+    ShellStartup();
     CreateSourcePage();
     CreateModulesPages();
     CreateBootOptionsPage();

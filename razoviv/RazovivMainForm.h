@@ -90,7 +90,7 @@ class TMainForm : public ui::Form {
     // The first argument was the expert switch: the USB list offers fixed drives too.
     bool ExpertMode() const { return expertMode_; }
     // Where the local browser of the "Add modules" page starts: the drive of the program and
-    // the user's documents folder, read at start-up.
+    // the user's documents folder, read with the later pages.
     char LocalBrowserDrive() const { return localBrowserDrive_; }
     const std::string& LocalBrowserFolder() const { return localBrowserFolder_; }
 
@@ -98,6 +98,9 @@ class TMainForm : public ui::Form {
     void FormCreate();
     bool PrepareWorkspace();
     void UpdateSourceChoices(bool enable);
+    // Start-up work that needs the shell (special folders, the boot loader's copy), done with
+    // the later pages.
+    void ShellStartup();
     // The FileDisk driver and program are there: the ISO-FileDisk source type can be offered.
     bool FileDiskOffered() const;
     char FindFreeDriveLetter();
@@ -367,6 +370,7 @@ class TMainForm : public ui::Form {
     std::string refusedFolder_; // the missing folder reported last by the path field
     bool startupFailed_ = false;
     bool pagesMade_ = false;
+    std::string bootLoaderCopy_;
     bool laterPages_ = false;
     // The last FileDisk mount made a drive that shows another image (NUL: it did not).
     char otherImageDrive_ = '\0';

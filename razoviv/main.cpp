@@ -10,7 +10,6 @@
 #include "ui/Prompt.h"
 #include "ui/Application.h"
 
-#include <shellapi.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,11 +20,7 @@ namespace {
 kelvra::razoviv::StartupEnvironment ReadEnvironment() {
     kelvra::razoviv::StartupEnvironment env;
     env.programPath = kelvra::sysinfo::ProgramPath();
-    int argc = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    for (int i = 1; argv && i < argc; ++i)
-        env.arguments.push_back(kelvra::Narrow(argv[i]));
-    LocalFree(argv);
+    env.arguments = kelvra::sysinfo::ProgramArguments();
     return env;
 }
 

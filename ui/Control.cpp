@@ -221,7 +221,9 @@ std::vector<std::string> DroppedFiles(HDROP drop) {
 void Control::AcceptFiles(std::function<void(const std::vector<std::string>&)> onDrop) {
     onDrop_ = std::move(onDrop);
     SetWindowSubclass(hwnd_, &Control::DropProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    DragAcceptFiles(hwnd_, TRUE);
+    // What DragAcceptFiles does, without loading the shell before the first window shows.
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE,
+                      GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 LRESULT CALLBACK Control::DropProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,

@@ -56,9 +56,8 @@ void TMainForm::FormCreate() {
     IsWinNT = sysinfo::IsWindowsNtFamily();
     MountDrive = FindFreeDriveLetter();
 
-    // The "Add modules" page opens its local browser here.
+    // The "Add modules" page opens its local browser on this drive.
     localBrowserDrive_ = environment_.programPath.empty() ? '\0' : environment_.programPath[0];
-    localBrowserFolder_ = sysinfo::DocumentsFolder();
 
     const bool complete = PrepareWorkspace();
     if (const std::string problem = WorkspaceProblem(WorkDir); !problem.empty()) {
@@ -119,19 +118,24 @@ bool TMainForm::PrepareWorkspace() {
     BootConfigTempFile = ws.BootConfigTempFile;
     ExcludeListFile = ws.ExcludeListFile;
     IncludeListFile = ws.IncludeListFile;
-    DaemonToolsExe = DaemonToolsExeFor(sysinfo::ProgramFilesFolder());
+    bootLoaderCopy_ = ws.BootLoaderCopy;
 
     const std::string bootLoader = programFolder_ + "isolinux.bin";
     const bool complete =
         PathExists(bootLoader) && PathExists(programFolder_ + "Mkisofs.exe");
-    if (complete) {
-        // Every start takes the program folder's isolinux.bin afresh, so a newer one beside
-        // the program goes into the next image.
-        ShellCopy(Handle(), bootLoader, ws.BootLoaderCopy, FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
-    }
 
     XcopyExe = XcopyExeFor(IsWinNT, systemFolder, sysinfo::WindowsFolder());
     return complete;
+}
+
+void TMainForm::ShellStartup() {
+    // The shell's folders and its copy load the shell, which the first page does not need.
+    DaemonToolsExe = DaemonToolsExeFor(sysinfo::ProgramFilesFolder());
+    localBrowserFolder_ = sysinfo::DocumentsFolder();
+    // Every start takes the program folder's isolinux.bin afresh, so a newer one beside the
+    // program goes into the next image.
+    ShellCopy(Handle(), programFolder_ + "isolinux.bin", bootLoaderCopy_,
+              FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOERRORUI);
 }
 
 void TMainForm::UpdateSourceChoices(bool enable) {

@@ -603,7 +603,8 @@ TEST(RazovivFrame, TabGoesThroughEachPageInReadingOrderThenTheButtonBar) {
           f.Source.JvXPButtonUMount.Handle(), f.Source.JvXPButtonuMountAll.Handle(),
           f.Source.JvXPButtonBurnThisISO.Handle(), f.Source.JvXPButtonISOToUSB.Handle()}},
         {&f.JvWizardInteriorPage3,
-         {f.AddModules.JvDriveCombo2.Handle(), f.AddModules.JvDirectoryListBox2.Handle(),
+         {f.AddModules.JvDriveCombo2.Handle(), f.AddModules.EditFolderPath.Handle(),
+          f.AddModules.JvDirectoryListBox2.Handle(),
           f.AddModules.JvFileListBox2.Handle(), f.AddModules.JvXPButtonAdd.Handle(),
           f.AddModules.JvXPButtonOopsAdd.Handle(),
           // The tab's list lies over the tabs, which frame it, and comes first.
