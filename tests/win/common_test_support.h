@@ -64,8 +64,15 @@ class TempFolder {
         static std::atomic<int> counter{0};
         wchar_t temp[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, temp);
-        path_ = Narrow(temp) + "kelvra-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                std::to_string(++counter) + "\\";
+        // Process ids repeat under Wine, and a folder that an earlier test process could not
+        // remove must not lend its files to this one: only a folder made here is taken.
+        for (;;) {
+            path_ = Narrow(temp) + "kelvra-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                    std::to_string(++counter) + "\\";
+            if (CreateDirectoryW(Widen(path_).c_str(), nullptr) ||
+                GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
         std::filesystem::create_directories(std::filesystem::path(Widen(path_)));
     }
     ~TempFolder() {
