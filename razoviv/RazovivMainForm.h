@@ -13,6 +13,7 @@
 #include "razoviv/shell/ShellPages.h"
 #include "razoviv/source/DistroKind.h"
 #include "razoviv/source/SourcePage.h"
+#include "razoviv/source/SourceTypeRules.h"
 #include "razoviv/usb/UsbPage.h"
 #include "ui/Form.h"
 #include "ui/LinkLabel.h"
@@ -103,6 +104,8 @@ class TMainForm : public ui::Form {
     void ShellStartup();
     // The FileDisk driver and program are there: the ISO-FileDisk source type can be offered.
     bool FileDiskOffered() const;
+    // The mounting tools that are there; the FileDisk driver is looked for at the given path.
+    MountTools FoundMountTools(const std::string& fileDiskDriver) const;
     char FindFreeDriveLetter();
 
     // ---- source: type, drives, mounting (source/)

@@ -143,10 +143,7 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     if (!enable)
         return;
     const std::string driver = FileDiskDriverFor(sysinfo::SystemFolder());
-    MountTools tools;
-    tools.fileDiskExe = PathExists(programFolder_ + "FileDisk.exe");
-    tools.fileDiskDriver = PathExists(driver);
-    tools.daemonTools = PathExists(DaemonToolsExe);
+    const MountTools tools = FoundMountTools(driver);
     Source.JvRadioGroupMode.SetItemEnabled(1, tools.fileDiskExe && tools.fileDiskDriver);
     Source.JvRadioGroupMode.SetItemEnabled(2, tools.daemonTools);
     // A greyed type says what it lacks; without any, the line under the group says it too.
@@ -155,9 +152,17 @@ void TMainForm::UpdateSourceChoices(bool enable) {
     Source.LabelMountTools.SetText(NoMountToolLine(tools));
 }
 
+MountTools TMainForm::FoundMountTools(const std::string& fileDiskDriver) const {
+    MountTools tools;
+    tools.fileDiskExe = PathExists(programFolder_ + "FileDisk.exe");
+    tools.fileDiskDriver = PathExists(fileDiskDriver);
+    tools.daemonTools = PathExists(DaemonToolsExe);
+    return tools;
+}
+
 bool TMainForm::FileDiskOffered() const {
-    return PathExists(FileDiskDriverFor(sysinfo::SystemFolder())) &&
-           PathExists(programFolder_ + "FileDisk.exe");
+    const MountTools tools = FoundMountTools(FileDiskDriverFor(sysinfo::SystemFolder()));
+    return tools.fileDiskExe && tools.fileDiskDriver;
 }
 
 char TMainForm::FindFreeDriveLetter() {
